@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "convert/output_naming.h"
+#include "jobs/output_naming.h"
 #include "platform/paths.h"
 #include "profiles/profile_catalogue.h"
 

@@ -10,7 +10,7 @@ include(GoogleTest)
 function(tarn_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;FIXTURES" ${ARGN})
   if(NOT ARG_SOURCES)
-    return()  # a test folder whose first test is not written yet
+    message(FATAL_ERROR "${name}: no sources")
   endif()
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -5,9 +5,9 @@
 #include "app/user_messages.h"
 #include "cli/cli_context.h"
 #include "cli/json_writer.h"
-#include "convert/timecode.h"
+#include "jobs/timecode.h"
 #include "dvd/dvd_reader_library.h"
-#include "dvd/title_catalogue.h"
+#include "ui/title_catalogue.h"
 #include "platform/message_queue.h"
 
 namespace tarn::cli {

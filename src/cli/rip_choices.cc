@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "app/settings.h"
-#include "convert/output_naming.h"
-#include "convert/rip_job.h"
-#include "convert/timecode.h"
-#include "dvd/source_rows.h"
+#include "jobs/output_naming.h"
+#include "jobs/rip_job.h"
+#include "jobs/timecode.h"
+#include "ui/source_rows.h"
 #include "profiles/profile_catalogue.h"
 #include "ui/batch_size.h"
 

@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "app/log.h"
-#include "convert/output_naming.h"
-#include "convert/rip_job.h"
+#include "jobs/output_naming.h"
+#include "jobs/rip_job.h"
 
 namespace tarn::cli {
 namespace {

@@ -5,7 +5,7 @@
 #include "app/settings.h"
 #include "convert/frame_exchange.h"
 #include "convert/job_range.h"
-#include "convert/rip_job.h"
+#include "jobs/rip_job.h"
 #include "convert/timestamp_repair.h"
 #include "platform/message_queue.h"
 #include "playback/clock_mode.h"

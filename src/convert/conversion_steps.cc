@@ -16,7 +16,7 @@
 #include "convert/encoder_settings.h"
 #include "convert/output_frame.h"
 #include "convert/output_geometry.h"
-#include "convert/output_naming.h"
+#include "jobs/output_naming.h"
 #include "playback/core_position.h"
 #include "platform/message_queue.h"
 #include "platform/paths.h"

@@ -6,7 +6,7 @@
 #include "convert/encoder_feed.h"
 #include "convert/frame_exchange.h"
 #include "convert/job_range.h"
-#include "convert/rip_job.h"
+#include "jobs/rip_job.h"
 #include "platform/message_queue.h"
 #include "playback/clock_mode.h"
 #include "playback/core_position.h"

@@ -8,7 +8,7 @@
 
 #include "app/log.h"
 #include "convert/job_range.h"
-#include "convert/rip_job.h"
+#include "jobs/rip_job.h"
 
 namespace tarn {
 namespace {

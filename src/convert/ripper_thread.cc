@@ -4,8 +4,8 @@
 #include "app/settings.h"
 #include "app/user_messages.h"
 #include "convert/conversion_steps.h"
-#include "convert/output_naming.h"
-#include "convert/rip_job.h"
+#include "jobs/output_naming.h"
+#include "jobs/rip_job.h"
 #include "platform/message_queue.h"
 #include "profiles/profile_catalogue.h"
 

@@ -1,7 +1,7 @@
 #include "convert/stop_procedure.h"
 
 #include "app/log.h"
-#include "convert/rip_job.h"
+#include "jobs/rip_job.h"
 #include "playback/clock_mode.h"
 #include "platform/message_queue.h"
 

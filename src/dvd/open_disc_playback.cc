@@ -1,7 +1,7 @@
 #include "dvd/open_disc_playback.h"
 
 #include "app/settings.h"
-#include "convert/rip_job.h"
+#include "jobs/rip_job.h"
 #include "platform/paths.h"
 #include "playback/clock_mode.h"
 #include "playback/current_core.h"

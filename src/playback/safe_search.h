@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/rip_job.h"
+#include "jobs/rip_job.h"
 #include "platform/named_event.h"
 
 namespace tarn {

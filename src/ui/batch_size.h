@@ -1,7 +1,7 @@
 #pragma once
 // The estimated size of a batch: the checked rows' estimates, doubled for
 // the formats whose encode goes through a temporary file first.
-#include "dvd/source_rows.h"
+#include "ui/source_rows.h"
 
 namespace tarn {
 

@@ -3,7 +3,7 @@
 // at and shows progress against, and the exact range the encoder gets.
 #include <cstdint>
 
-#include "convert/rip_job.h"
+#include "jobs/rip_job.h"
 
 namespace tarn {
 

@@ -5,7 +5,7 @@
 #include "convert/encoder_library.h"
 #include "convert/frame_exchange.h"
 #include "convert/job_range.h"
-#include "dvd/source_rows.h"
+#include "ui/source_rows.h"
 #include "platform/message_queue.h"
 #include "ui/title_ripper_batch.h"
 

@@ -2,11 +2,11 @@
 
 #include "app/log.h"
 #include "app/user_messages.h"
-#include "convert/rip_job.h"
+#include "jobs/rip_job.h"
 #include "convert/capture_callbacks.h"
 #include "convert/frame_exchange.h"
 #include "dvd/open_disc_playback.h"
-#include "dvd/source_rows.h"
+#include "ui/source_rows.h"
 #include "playback/clock_mode.h"
 #include "playback/core_position.h"
 #include "playback/current_core.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "convert/timecode.h"
+#include "jobs/timecode.h"
 #include "platform/message_queue.h"
 
 namespace tarn {

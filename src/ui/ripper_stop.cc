@@ -1,7 +1,7 @@
 // The title ripper's stop steps as the batch uses them: the preview stop,
 // the DVD menu's stop and the close-player message.
 #include "app/log.h"
-#include "convert/rip_job.h"
+#include "jobs/rip_job.h"
 #include "platform/message_queue.h"
 #include "ui/title_ripper_batch.h"
 

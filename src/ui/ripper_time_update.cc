@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "convert/rip_job.h"
+#include "jobs/rip_job.h"
 #include "platform/clock.h"
 #include "ui/title_ripper_batch.h"
 

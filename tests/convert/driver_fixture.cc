@@ -6,7 +6,7 @@
 #include "app/user_messages.h"
 #include "convert/encoder_library.h"
 #include "convert/output_frame.h"
-#include "convert/rip_job.h"
+#include "jobs/rip_job.h"
 #include "playback/core_position.h"
 #include "profiles/profile_catalogue.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/settings.h"
 #include "app/user_messages.h"
-#include "convert/rip_job.h"
+#include "jobs/rip_job.h"
 #include "convert/stop_procedure.h"
 #include "driver_fixture.h"
 

@@ -6,7 +6,7 @@
 #include "app/user_messages.h"
 #include "convert/encoder_library.h"
 #include "convert/output_frame.h"
-#include "convert/rip_job.h"
+#include "jobs/rip_job.h"
 #include "convert/stop_procedure.h"
 #include "driver_fixture.h"
 #include "playback/core_position.h"

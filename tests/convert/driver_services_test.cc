@@ -7,7 +7,7 @@
 
 #include "convert/computer_shutdown.h"
 #include "convert/free_space.h"
-#include "convert/rip_job.h"
+#include "jobs/rip_job.h"
 #include "convert/stop_procedure.h"
 #include "platform/message_queue.h"
 #include "test_support.h"

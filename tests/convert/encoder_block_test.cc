@@ -8,7 +8,7 @@
 #include "convert/encoder_init_block.h"
 #include "convert/encoder_settings.h"
 #include "convert/output_geometry.h"
-#include "convert/output_naming.h"
+#include "jobs/output_naming.h"
 #include "platform/message_queue.h"
 #include "profiles/profile_catalogue.h"
 #include "test_support.h"

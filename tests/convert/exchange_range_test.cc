@@ -15,7 +15,7 @@
 #include "convert/encoder_feed.h"
 #include "convert/frame_exchange.h"
 #include "convert/job_range.h"
-#include "convert/rip_job.h"
+#include "jobs/rip_job.h"
 #include "convert/timestamp_repair.h"
 #include "exchange_test_support.h"
 #include "playback/core_position.h"

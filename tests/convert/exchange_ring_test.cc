@@ -7,7 +7,7 @@
 
 #include "convert/frame_exchange.h"
 #include "convert/job_range.h"
-#include "convert/rip_job.h"
+#include "jobs/rip_job.h"
 #include "exchange_test_support.h"
 #include "test_support.h"
 

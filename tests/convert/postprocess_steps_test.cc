@@ -16,7 +16,7 @@
 #include "app/user_messages.h"
 #include "convert/output_frame.h"
 #include "convert/post_process.h"
-#include "convert/rip_job.h"
+#include "jobs/rip_job.h"
 #include "media_fixture.h"
 #include "platform/message_queue.h"
 #include "profiles/profile_catalogue.h"

@@ -1,4 +1,4 @@
-#include "dvd/title_catalogue.h"
+#include "ui/title_catalogue.h"
 
 #include <gtest/gtest.h>
 

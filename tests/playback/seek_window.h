@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/user_messages.h"
-#include "convert/rip_job.h"
+#include "jobs/rip_job.h"
 #include "core_test_support.h"
 #include "platform/named_event.h"
 #include "playback/safe_search.h"

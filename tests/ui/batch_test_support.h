@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/user_messages.h"
-#include "convert/rip_job.h"
-#include "dvd/source_rows.h"
+#include "jobs/rip_job.h"
+#include "ui/source_rows.h"
 #include "ui/ripper_services.h"
 #include "ui/ripper_view.h"
 #include "ui/title_ripper_batch.h"

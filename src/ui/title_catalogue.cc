@@ -1,4 +1,4 @@
-#include "dvd/title_catalogue.h"
+#include "ui/title_catalogue.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include "app/log.h"
 #include "app/settings.h"
 #include "app/user_messages.h"
-#include "convert/output_naming.h"
-#include "convert/timecode.h"
+#include "jobs/output_naming.h"
+#include "jobs/timecode.h"
 #include "dvd/dvd_reader_library.h"
 #include "dvd/movie_title.h"
 #include "platform/message_queue.h"

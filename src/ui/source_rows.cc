@@ -1,4 +1,4 @@
-#include "dvd/source_rows.h"
+#include "ui/source_rows.h"
 
 namespace tarn {
 

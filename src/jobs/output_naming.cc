@@ -1,9 +1,9 @@
-#include "convert/output_naming.h"
+#include "jobs/output_naming.h"
 
 #include <fstream>
 
 #include "app/settings.h"
-#include "convert/rip_job.h"
+#include "jobs/rip_job.h"
 #include "platform/paths.h"
 
 namespace tarn {

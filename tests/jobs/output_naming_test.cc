@@ -1,10 +1,10 @@
-#include "convert/output_naming.h"
+#include "jobs/output_naming.h"
 
 #include <gtest/gtest.h>
 
 #include "app/settings.h"
-#include "convert/rip_job.h"
-#include "convert/timecode.h"
+#include "jobs/rip_job.h"
+#include "jobs/timecode.h"
 #include "test_support.h"
 
 namespace tarn {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/rip_job.h"
+#include "jobs/rip_job.h"
 
 namespace tarn {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "convert/timecode.h"
-#include "dvd/dvd_title_entry.h"
+#include "jobs/timecode.h"
+#include "jobs/dvd_title_entry.h"
 
 namespace tarn {
 

@@ -1,4 +1,4 @@
-#include "convert/timecode.h"
+#include "jobs/timecode.h"
 
 namespace tarn {
 

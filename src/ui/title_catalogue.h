@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "dvd/source_rows.h"
+#include "ui/source_rows.h"
 
 namespace tarn {
 

@@ -1,4 +1,4 @@
-#include "convert/rip_job.h"
+#include "jobs/rip_job.h"
 
 #include <cmath>
 

@@ -1,1 +1,0 @@
-#include "dvd/dvd_title_entry.h"

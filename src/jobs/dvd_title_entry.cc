@@ -1,0 +1,1 @@
+#include "jobs/dvd_title_entry.h"
