@@ -129,6 +129,70 @@ TEST_F(EncoderFeedTest, MediaInfoMeasuresNtscAndSixteenNine) {
   EXPECT_EQ(x.ReadOffset(), 0);
 }
 
+// The measuring wait counts the pictures from readIndex to lastWrittenIndex
+// around the ring: once the writer has wrapped past the last slot while the
+// reader still sits near the end, the distance must not turn negative.
+TEST_F(EncoderFeedTest, MediaInfoStartedAfterTheWriterWrappedMeasuresAroundTheRing) {
+  struct Case {
+    int taken;     // pictures put and taken before the start: readIndex
+    int waiting;   // pictures waiting at the start
+    int distance;  // slots from readIndex to lastWrittenIndex
+  };
+  const Case cases[] = {
+      {56, 8, 7},   // slots 56..59 and 0..3: the writer wrapped, the reader did not
+      {59, 6, 5},   // the reader on the last slot
+      {0, 8, 7},    // no wrap, for contrast
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.taken);
+    x.Reset();
+    std::vector<unsigned char> out(test::kPictureBytes);
+    for (int i = 0; i < c.taken; ++i) {
+      Put(i * 400000);
+      ASSERT_TRUE(x.TakeVideo(out.data()));
+    }
+    PutPcm(0, 48000, c.taken * 400000);  // the sound starts with the first waiting picture
+    for (int i = 0; i < c.waiting; ++i) Put((c.taken + i) * 400000);
+    ASSERT_EQ(x.ReadIndex(), c.taken % kVideoSlotCount);
+    EXPECT_EQ(x.SlotsBetweenReadAndLastWritten(), c.distance);
+    env.stop = false;
+    env.now = 0;
+    MediaInfo info{};
+    EXPECT_EQ(feed.FetchMediaInfo(&info), 150000);  // 25 fps, 600 s
+    EXPECT_FALSE(env.stop.load());
+  }
+}
+
+// Pictures reach the exchange before the sound: when the encoder starts, the
+// first picture (0.4 s) lies beyond the little audio buffered so far (0.1 s
+// from 0 s). The skip to the first picture waits for the audio it needs;
+// cutting it to what is buffered would start the sound 0.3 s early.
+TEST_F(EncoderFeedTest, AudioArrivingAfterTheFirstPictureIsWaitedForBeforeTheSkip) {
+  for (int i = 0; i < 10; ++i) Put(4000000 + i * 400000, 400000, static_cast<unsigned char>(i));
+  int64_t delivered = 4800;  // sample frames
+  PutPcm(0, delivered, 0);
+  env.onSleep = [&] {
+    if (delivered >= 48000) return;
+    PutPcm(delivered, 4800, delivered * 10000000 / 48000);  // 0.1 s a step
+    delivered += 4800;
+  };
+  MediaInfo info{};
+  ASSERT_GT(feed.FetchMediaInfo(&info), 0);
+  EXPECT_EQ(x.beginPts.load(), 4000000 + kStoredVideoPtsOffset);
+  // 0.4 s of audio skipped: 76,800 bytes.
+  EXPECT_EQ(x.ReadOffset(), 76800);
+  AudioRequest audio{};
+  audio.count = 10;
+  std::vector<unsigned char> pcm(40);
+  ASSERT_EQ(feed.SupplyAudio(pcm.data(), &audio), 0);
+  EXPECT_EQ(PcmNumber(pcm.data(), 0), 19200);  // the sample at 0.4 s
+  VideoRequest request{};
+  std::vector<unsigned char> out(test::kPictureBytes);
+  ASSERT_EQ(feed.SupplyVideoFrame(&request, out.data()), 0);
+  EXPECT_EQ(out[0], 0);  // the first picture, at time 0
+  EXPECT_EQ(request.time, 0);
+}
+
 TEST_F(EncoderFeedTest, NoMaterialForTwentySecondsGivesTheFallbackAndStops) {
   MediaInfo info{};
   EXPECT_EQ(feed.FetchMediaInfo(&info), -1);

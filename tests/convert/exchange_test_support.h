@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -84,6 +85,9 @@ class FakeEncoderEnvironment : public EncoderEnvironment {
   int32_t lengthSeconds = 600;
   // Real time each sleep step takes (the fake clock always moves the full step).
   int realSleepMicroseconds = 0;
+  // Runs on every sleep step, on the encoder's thread: lets a test deliver
+  // material at a chosen moment of a wait without a second thread.
+  std::function<void()> onSleep;
 
   bool StopRequested() override { return stop; }
   void RequestStop() override { stop = true; }
@@ -95,6 +99,7 @@ class FakeEncoderEnvironment : public EncoderEnvironment {
   void PumpMessages() override {}
   void Sleep(int milliseconds) override {
     now += milliseconds;
+    if (onSleep) onSleep();
     if (realSleepMicroseconds > 0) {
       std::this_thread::sleep_for(std::chrono::microseconds(realSleepMicroseconds));
     } else {
