@@ -7,6 +7,7 @@
 #include "app/log.h"
 #include "app/settings.h"
 #include "app/user_messages.h"
+#include "convert/stop_procedure.h"
 #include "jobs/rip_job.h"
 #include "ui/source_rows.h"
 #include "platform/clock.h"
@@ -179,6 +180,16 @@ void CTitleRipperBatch::StartTitleRip() {
   const RipJob& job = *rows_.Row(row)->job;
   const DVD_HMSF_TIMECODE total = playback_.TotalTime();
   jobWindow_ = ComputeJobWindow(job, total);
+  // The job's records come first: from the moment the job records, the
+  // capture callbacks test every picture against them, and the previous
+  // job's position would already lie at its end.
+  RipProgress& p = Progress();
+  p.startClock = static_cast<int32_t>(platform::TickCount());
+  p.lastClock = p.startClock.load();
+  p.startSeconds = WholeSeconds(jobWindow_.window.start);
+  p.endSeconds = WholeSeconds(jobWindow_.window.end);
+  p.lengthSeconds = p.endSeconds - p.startSeconds;
+  p.currentSeconds = p.startSeconds.load();
   cs.startTitle = playback_.CurrentTitle();
   cs.startDomain = playback_.CurrentDomain();
   // The engine hands pictures and sound to the capture as soon as it has
@@ -197,15 +208,6 @@ void CTitleRipperBatch::StartTitleRip() {
   cs.recording = 1;
   playback_.PlayTime(PreRollStart(jobWindow_.window.start), true);
   playback_.ResumeCapture();
-
-  RipProgress& p = Progress();
-  p.startClock = static_cast<int32_t>(platform::TickCount());
-  p.lastClock = p.startClock.load();
-  p.startSeconds = WholeSeconds(jobWindow_.window.start);
-  p.endSeconds = WholeSeconds(jobWindow_.window.end);
-  p.lengthSeconds = p.endSeconds - p.startSeconds;
-  p.currentSeconds = p.startSeconds.load();
-
   // The time jump reports the core playing while the engine still holds.
   playback_.Play();
   playback_.SetClockMode(0);
@@ -213,19 +215,14 @@ void CTitleRipperBatch::StartTitleRip() {
   driver_.StartRipperThread();
 }
 
-// The conversion must end: ask for the stop and wait for the encoder.
+// The conversion must end: ask for the stop, wait for the encoder, then
+// the preview stop closes the player.
 void CTitleRipperBatch::StopProcedure() {
-  ConversionState& cs = Conversion();
-  if (!cs.recording) return;
-  Log(kLogInfo, "Src list window try to stop convert\n");
-  cs.stopRequest = 1;
-  while (!cs.encodeDone) platform::PumpingSleep(50);
-  Log(kLogInfo, "DVD player window stop convert\n");
-  if (playback_.IsOpen()) {
-    playback_.SetClockMode(0);
-    cs.recording = 0;
-    PreviewStop();
-  }
+  StopProcedureWindow window;
+  window.playerOpen = [this] { return playback_.IsOpen(); };
+  window.setClockMode = [this](int mode) { playback_.SetClockMode(mode); };
+  window.closePlayer = [this] { PreviewStop(); };
+  RunStopProcedure(StopCaller::kTitleRipper, window);
 }
 
 void CTitleRipperBatch::NextTitle(intptr_t sameTitle) {

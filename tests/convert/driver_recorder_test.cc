@@ -53,7 +53,7 @@ TEST_F(RecorderThread, StoppedRecordingKeepsItsFileAndIsStillPostProcessed) {
     if (stopped || test::ReadFile(out_ / "Rec.flv").size() < 150000) return;
     stopped = true;
     Conversion().userStopped = 1;
-    RunStopProcedure(StopCaller::kPlayerRecorder, [] {});
+    RunStopProcedure(StopCaller::kPlayerRecorder, {});
   });
   ASSERT_TRUE(stopped);
   EXPECT_GE(test::ReadFile(out_ / "Rec.flv").size(), 150000u);
@@ -74,7 +74,7 @@ TEST_F(RecorderThread, StoppedFlvRecordingGetsItsPageFromTheRealPostStep) {
     if (stopped || test::ReadFile(out_ / "Rec.flv").size() < 150000) return;
     stopped = true;
     Conversion().userStopped = 1;
-    RunStopProcedure(StopCaller::kPlayerRecorder, [] {});
+    RunStopProcedure(StopCaller::kPlayerRecorder, {});
   });
   SetPostProcessProgramFolder("");
   ASSERT_TRUE(stopped);

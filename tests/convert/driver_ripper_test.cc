@@ -78,7 +78,7 @@ TEST_F(RipperThread, UserStopDeletesOnlyTheEncodersFileAndEndsTheBatch) {
     if (stopped || test::ReadFile(out_ / "Film[1]_0.mp4").size() < 8192) return;
     stopped = true;
     Conversion().userStopped = 1;
-    RunStopProcedure(StopCaller::kTitleRipper, [] {});
+    RunStopProcedure(StopCaller::kTitleRipper, {});
   });
   ASSERT_TRUE(stopped);
   EXPECT_FALSE(test::FileExistsForTest(out_ / "Film[1]_0.mp4"));
@@ -97,7 +97,7 @@ TEST_F(RipperThread, UserStopDeletesTheTemporaryFileOfAnAudioFormat) {
     if (stopped || !test::FileExistsForTest(out_ / "temp.mp3")) return;
     stopped = true;
     Conversion().userStopped = 1;
-    RunStopProcedure(StopCaller::kTitleRipper, [] {});
+    RunStopProcedure(StopCaller::kTitleRipper, {});
   });
   ASSERT_TRUE(stopped);
   EXPECT_FALSE(test::FileExistsForTest(out_ / "temp.mp3"));
@@ -197,7 +197,7 @@ TEST_F(RipperThread, WaitsForTheWindowToCloseThePlayer) {
   platform::MessageQueue coreWindow([&](const platform::Message& m) -> intptr_t {
     if (m.message != UM_STOP_CONVERT) return 0;
     ++stopConverts;
-    RunStopProcedure(StopCaller::kTitleRipper, [] { ClearCorePosition(); });
+    RunStopProcedure(StopCaller::kTitleRipper, {.closePlayer = [] { ClearCorePosition(); }});
     return 0;
   });
   CurrentCorePosition().exists = 1;

@@ -92,7 +92,7 @@ TEST(ShutdownComputer, RealOneAsksLogindToPowerOffWithoutForcing) {
     for (const auto& arg : c) EXPECT_EQ(arg.find("Force"), std::string::npos);
 }
 
-TEST(StopProcedure, WaitsForTheEncodeThenClosesThePlayer) {
+TEST(StopProcedure, WaitsForTheEncodeThenPutsTheClockBackAndClosesThePlayer) {
   ConversionState& s = Conversion();
   s.recording = 1;
   s.stopRequest = 0;
@@ -103,18 +103,55 @@ TEST(StopProcedure, WaitsForTheEncodeThenClosesThePlayer) {
     encoderSawStop = true;
     s.encodeDone = 1;
   });
-  int closes = 0;
+  std::vector<std::string> steps;
   test::LogCapture log;
-  RunStopProcedure(StopCaller::kTitleRipper, [&] {
+  StopProcedureWindow window;
+  window.playerOpen = [] { return true; };
+  window.setClockMode = [&](int mode) { steps.push_back("clock " + std::to_string(mode)); };
+  window.closePlayer = [&] {
     EXPECT_TRUE(encoderSawStop.load());
-    ++closes;
-  });
+    EXPECT_EQ(s.recording.load(), 0);  // the close is the preview stop, not the user's stop
+    steps.push_back("close");
+  };
+  RunStopProcedure(StopCaller::kTitleRipper, window);
   conversion.join();
-  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(steps, (std::vector<std::string>{"clock 0", "close"}));
   EXPECT_EQ(s.recording.load(), 0);
   EXPECT_TRUE(log.Contains("Src list window try to stop convert\n"));
   EXPECT_TRUE(log.Contains("DVD player window stop convert\n"));
   s.stopRequest = 0;
+}
+
+// With its player already gone the title ripper's job is past its encode:
+// the ripper thread clears the recording flag itself once its output is
+// finished. The player/recorder always ends its recording here, and it
+// writes no log lines.
+TEST(StopProcedure, WithoutAPlayerOnlyTheRecorderEndsTheRecording) {
+  struct Case {
+    StopCaller caller;
+    int recordingAfter, closes;
+    bool logged;
+  };
+  const Case cases[] = {{StopCaller::kTitleRipper, 1, 0, true}, {StopCaller::kPlayerRecorder, 0, 1, false}};
+  for (const Case& c : cases) {
+    ConversionState& s = Conversion();
+    s.recording = 1;
+    s.stopRequest = 0;
+    s.encodeDone = 1;
+    int closes = 0;
+    test::LogCapture log;
+    StopProcedureWindow window;
+    window.playerOpen = [] { return false; };
+    window.setClockMode = [](int) {};
+    window.closePlayer = [&] { ++closes; };
+    RunStopProcedure(c.caller, window);
+    EXPECT_EQ(s.stopRequest.load(), 1);
+    EXPECT_EQ(s.recording.load(), c.recordingAfter);
+    EXPECT_EQ(closes, c.closes);
+    EXPECT_EQ(log.Contains("DVD player window stop convert\n"), c.logged);
+    s.recording = 0;
+    s.stopRequest = 0;
+  }
 }
 
 TEST(StopProcedure, NothingWhenNotRecording) {
@@ -122,7 +159,9 @@ TEST(StopProcedure, NothingWhenNotRecording) {
   s.recording = 0;
   s.stopRequest = 0;
   int closes = 0;
-  RunStopProcedure(StopCaller::kPlayerRecorder, [&] { ++closes; });
+  StopProcedureWindow window;
+  window.closePlayer = [&] { ++closes; };
+  RunStopProcedure(StopCaller::kPlayerRecorder, window);
   EXPECT_EQ(closes, 0);
   EXPECT_EQ(s.stopRequest.load(), 0);
 }

@@ -101,9 +101,16 @@ class StandInPlayback : public IRipperPlayback {
     Step("resume capture");
   }
   // What the playback side was asked, with whether the capture was held
-  // and the job recording at that moment.
+  // and the job recording at that moment. While recording, the rip progress
+  // record as the capture callbacks would read it then is noted too.
   void Step(const std::string& what) {
     steps.push_back(what + (captureHeld ? ", held" : "") + (Conversion().recording ? ", recording" : ""));
+    if (Conversion().recording) {
+      const RipProgress& p = Progress();
+      progressWhileRecording.push_back(what + ": " + std::to_string(p.startSeconds.load()) + " " +
+                                       std::to_string(p.currentSeconds.load()) + " " +
+                                       std::to_string(p.endSeconds.load()));
+    }
   }
   int ClockMode() const override { return clockMode; }
   void SetClockMode(int mode) override { clockMode = mode; }
@@ -119,6 +126,7 @@ class StandInPlayback : public IRipperPlayback {
   std::vector<int> seeks;
   std::vector<DVD_HMSF_TIMECODE> playedAt;
   std::vector<std::string> steps;
+  std::vector<std::string> progressWhileRecording;  // "step: start current end" seconds
 };
 
 // Results the stand-in ripper thread reports, by title number: 0 completed

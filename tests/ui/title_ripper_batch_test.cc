@@ -243,6 +243,26 @@ TEST_F(BatchTest, TheCaptureIsHeldAcrossTheJumpToTheJobsStart) {
   EXPECT_EQ(playback.steps, expected);
 }
 
+// The capture callbacks judge every picture against the rip progress record
+// as soon as the job is recording: the job's own record must be in place
+// by then, not the previous job's, whose position had reached its end.
+TEST_F(BatchTest, TheJobsProgressIsWrittenBeforeItRecords) {
+  AddRow(1, true, 3600);
+  RipJob& job = *rows.Row(0)->job;
+  job.trimmedStart = 30;
+  job.trimmedEnd = 600;
+  job.trimmed = 1;
+  playback.total = {1, 0, 0, 0};
+  RipProgress& previous = Progress();
+  previous.startSeconds = 0;
+  previous.currentSeconds = 3600;
+  previous.endSeconds = 3599;
+  Command(kCmdStartNow);
+  ASSERT_EQ(driver.started.size(), 1u);
+  const std::vector<std::string> expected = {"jump: 30 30 599", "resume capture: 30 30 599", "play: 30 30 599"};
+  EXPECT_EQ(playback.progressWhileRecording, expected);
+}
+
 TEST_F(BatchTest, CancelQuestionsAskAndAnswer) {
   AddRow(1, true);
   view.answer = false;
