@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/log_message_box.h"
-#include "app/log_record.h"
+#include "logwire/log_record.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-namespace tarn {
+#include "logwire/log_record.h"  // LogLevel
 
-enum LogLevel { kLogInfo = 0, kLogError = 1, kLogControl = 2 };
+namespace tarn {
 
 // Returns the viewer's reply (1 when it took the record), 0 when the record
 // was dropped because no viewer runs.

@@ -9,7 +9,7 @@
 
 #include "app/log.h"
 #include "app/log_client.h"
-#include "app/log_record.h"
+#include "logwire/log_record.h"
 
 namespace tarn {
 namespace {

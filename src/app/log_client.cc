@@ -15,8 +15,8 @@
 
 #include "app/log.h"
 #include "app/log_message_box.h"
-#include "app/log_record.h"
-#include "app/log_socket.h"
+#include "logwire/log_record.h"
+#include "logwire/log_socket.h"
 #include "app/log_viewer_link.h"
 #include "platform/child_process.h"
 #include "platform/paths.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/log.h"
-#include "app/log_record.h"
+#include "logwire/log_record.h"
 #include "platform/text_encoding.h"
 #include "test_support.h"
 

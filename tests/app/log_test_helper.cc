@@ -24,8 +24,8 @@
 #include "app/crash_report.h"
 #include "app/log.h"
 #include "app/log_client.h"
-#include "app/log_record.h"
-#include "app/log_socket.h"
+#include "logwire/log_record.h"
+#include "logwire/log_socket.h"
 #include "app/settings.h"
 #include "profiles/profile_catalogue.h"
 

@@ -8,7 +8,7 @@
 
 #include "app/log.h"
 #include "app/log_client.h"
-#include "app/log_record.h"
+#include "logwire/log_record.h"
 #include "log_viewer_test_support.h"
 #include "platform/child_process.h"
 

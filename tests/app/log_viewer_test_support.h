@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/log_socket.h"
+#include "logwire/log_socket.h"
 #include "test_support.h"
 
 namespace tarn::test {

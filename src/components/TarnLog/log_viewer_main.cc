@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/log_socket.h"
+#include "logwire/log_socket.h"
 #include "log_file_writer.h"
 #include "log_viewer_server.h"
 #include "platform/paths.h"

@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/log.h"
-#include "app/log_record.h"
-#include "app/log_socket.h"
+#include "logwire/log_record.h"
+#include "logwire/log_socket.h"
 #include "log_file_writer.h"
 
 namespace tarn::viewer {

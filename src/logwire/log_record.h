@@ -1,7 +1,9 @@
 #pragma once
 // The log record as it travels to the log viewer: a little-endian int32
 // level followed by 5,120 UTF-16LE code units, 10,244 bytes exactly. The text
-// holds at most 5,119 units, so the record is always zero-terminated.
+// holds at most 5,119 units, so the record is always zero-terminated. The
+// program and the viewer process both speak this format; neither side needs
+// more of the other than this folder.
 //
 // Encoding allocates nothing, so the crash report can build records from a
 // signal handler.
@@ -11,6 +13,10 @@
 #include <string_view>
 
 namespace tarn {
+
+// The record's level: 0 information, 1 an error, 2 a control record that
+// ends the viewer.
+enum LogLevel { kLogInfo = 0, kLogError = 1, kLogControl = 2 };
 
 inline constexpr size_t kLogRecordUnits = 5120;
 inline constexpr size_t kLogTextMaxUnits = kLogRecordUnits - 1;

@@ -1,4 +1,4 @@
-#include "app/log_socket.h"
+#include "logwire/log_socket.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/log_record.h"
+#include "logwire/log_record.h"
 
 namespace tarn {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/log_record.h"
+#include "logwire/log_record.h"
 
 #include <cstring>
 
