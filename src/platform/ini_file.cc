@@ -5,13 +5,16 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <cctype>
 #include <sys/stat.h>
 #include <sstream>
 
+#include "platform/text_encoding.h"
+
 namespace tarn::platform {
 namespace {
+
+constexpr const char* kUtf8Mark = "\xEF\xBB\xBF";
 
 std::string Trim(const std::string& s) {
   size_t b = 0, e = s.size();
@@ -52,14 +55,48 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
+// False when the file cannot be opened or read (a folder, say).
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[65536];
+  ssize_t got;
+  while ((got = ::read(fd, buffer, sizeof buffer)) != 0) {
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return false;
+    }
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return true;
+}
+
 }  // namespace
 
 bool IniFile::Load(const std::string& path) {
   lines_.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  byteOrderMark_ = false;
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return false;
+  // Editors that save "Unicode" text put a byte-order mark first; left in
+  // place it would hide the first section header. UTF-16 text (as written
+  // by the UTF-16 private-profile calls) is read as the UTF-8 it stands for.
+  if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
+    std::u16string units;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+      units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    bytes = Utf16ToUtf8(units);
+    byteOrderMark_ = true;
+  } else if (bytes.compare(0, 3, kUtf8Mark) == 0) {
+    bytes.erase(0, 3);
+    byteOrderMark_ = true;
+  }
+  std::istringstream text(bytes);
   std::string raw;
-  while (std::getline(in, raw)) {
+  while (std::getline(text, raw)) {
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     Line line;
     line.text = raw;
@@ -143,7 +180,8 @@ void IniFile::Set(const std::string& section, const std::string& key, const std:
 }
 
 std::string IniFile::Text() const {
-  std::string out;
+  // A file that had a mark keeps one, in UTF-8.
+  std::string out = byteOrderMark_ ? kUtf8Mark : "";
   for (const Line& l : lines_) {
     out += l.text;
     out += "\r\n";

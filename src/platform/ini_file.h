@@ -14,7 +14,9 @@ class IniFile {
  public:
   // Reads the file; a missing or unreadable file gives an empty document and
   // false. Any byte sequence is accepted: lines that are neither a section
-  // header nor "key=value" are kept as they are.
+  // header nor "key=value" are kept as they are. Lines may end in LF or
+  // CR LF; a UTF-8 byte-order mark is skipped, and UTF-16LE text with its
+  // mark is read as UTF-8. Either mark makes Text() begin with the UTF-8 one.
   bool Load(const std::string& path);
 
   // The trimmed value (one pair of enclosing quotes removed), or empty when
@@ -45,6 +47,7 @@ class IniFile {
   int KeyLine(const std::string& section, const std::string& key) const;
 
   std::vector<Line> lines_;
+  bool byteOrderMark_ = false;
 };
 
 // One-shot helpers in the manner of the private-profile calls: each reads

@@ -65,6 +65,70 @@ TEST_F(SettingsTest, FreshInstallHasTheInitialValues) {
   EXPECT_EQ(catalogue.CurrentProfile()->listIndex, 4);  // no saved profile: the first
 }
 
+// Every key of the file, spelt as the program has always written them, with a
+// value that differs from the initial one: a misspelt key name in the program
+// leaves its field at the initial value or writes a second key.
+constexpr const char* kEveryKey =
+    "[General Setting]\r\n"
+    "Shutdown Computer=1\r\n"
+    "Output Folder=/srv/films/\r\n"
+    "Load DVD On Starting=1\r\n"
+    "Fast Forward to Main Movie=0\r\n"
+    "Disalbe Screen Saver=0\r\n"
+    "Start Screen=1\r\n"
+    "Display_Output_Setting=0\r\n"
+    "EncodrThreads=6\r\n"
+    "DisplayVideoWhenConvert=1\r\n"
+    "Auto Update Last Check Date=1262304000\r\n"
+    "[Output Setting]\r\n"
+    "Profiles Index=9\r\n"
+    "Split Option=3\r\n"
+    "Video Aspect option=1\r\n"
+    "[ID3]\r\n"
+    "Author=A. Writer\r\n"
+    "Album=Road Songs\r\n"
+    "Genre=Jazz\r\n"
+    "GenreIndex=8\r\n"
+    "Year=1987\r\n"
+    "Comment=ripped at home\r\n"
+    "Track=12\r\n";
+
+TEST_F(SettingsTest, EveryKeyLoadsIntoItsFieldAndSavesBackUnchanged) {
+  // Also with the byte-order mark some editors put first, which must not hide
+  // the first section or make the save add a second one.
+  for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+    const std::string text = mark + kEveryKey;
+    WriteSettings(text);
+    const AppSettings s = Load();
+    EXPECT_EQ(s.shutdownComputer, 1);
+    EXPECT_EQ(s.outputFolder, "/srv/films/");
+    EXPECT_EQ(s.loadDvdOnStarting, 1);
+    EXPECT_EQ(s.fastForwardToMainMovie, 0);
+    EXPECT_EQ(s.disableScreenSaver, 0);
+    EXPECT_EQ(s.startScreen, 1);
+    EXPECT_EQ(s.displayOutputSetting, 0);
+    EXPECT_EQ(s.encoderThreads, 6);
+    EXPECT_EQ(s.displayVideoWhenConvert, 1);
+    EXPECT_EQ(s.lastUpdateCheck, 1262304000);
+    EXPECT_EQ(s.updateDue, 1);
+    EXPECT_EQ(s.profilesIndex, 9);
+    EXPECT_EQ(catalogue.CurrentProfile()->listIndex, 9);
+    EXPECT_EQ(s.splitOption, 3);
+    EXPECT_EQ(s.videoAspectOption, 1);
+    EXPECT_EQ(s.author, "A. Writer");
+    EXPECT_EQ(s.album, "Road Songs");
+    EXPECT_EQ(s.genre, "Jazz");
+    EXPECT_EQ(s.genreIndex, 8);
+    EXPECT_EQ(s.year, "1987");
+    EXPECT_EQ(s.comment, "ripped at home");
+    EXPECT_EQ(s.track, "12");
+
+    AppSettings copy = s;
+    ASSERT_TRUE(SaveSettings(copy, catalogue, home.path()));
+    EXPECT_EQ(test::ReadFile(home / "Settings.ini"), text) << "mark: " << mark.size();
+  }
+}
+
 TEST_F(SettingsTest, EncoderThreadsOutsideOneToEightLoadAsTwo) {
   for (auto [stored, loaded] : {std::pair{"0", 2}, {"9", 2}, {"8", 8}, {"1", 1}, {"-1", 2}, {"x", 2}}) {
     WriteSettings(std::string("[General Setting]\nEncodrThreads=") + stored + "\n");

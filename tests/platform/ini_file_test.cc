@@ -50,5 +50,30 @@ TEST(IniFile, BinaryJunkLoadsWhatCanBeRead) {
   EXPECT_EQ(ini.Get("S", "k"), "v");
 }
 
+TEST(IniFile, ByteOrderMarksAndCrLfLineEndsHideNoSection) {
+  TempDir dir;
+  const std::string utf8Mark = "\xEF\xBB\xBF";
+  // The same document as UTF-8 with its mark and CR LF, and as UTF-16LE.
+  const std::string text = "[General Setting]\r\nOutput Folder=/m\xC3\xBCsic/\r\n[ID3]\r\nYear=1999\r\n";
+  std::string utf16 = "\xFF\xFE";
+  for (char16_t unit : std::u16string(u"[General Setting]\r\nOutput Folder=/m\u00FCsic/\r\n[ID3]\r\nYear=1999\r\n")) {
+    utf16 += static_cast<char>(unit & 0xFF);
+    utf16 += static_cast<char>(unit >> 8);
+  }
+  for (const std::string& bytes : {utf8Mark + text, utf16}) {
+    const std::string path = dir / "s.ini";
+    WriteFile(path, bytes);
+    IniFile ini;
+    ASSERT_TRUE(ini.Load(path));
+    EXPECT_EQ(ini.Get("General Setting", "Output Folder"), "/m\xC3\xBCsic/");
+    EXPECT_EQ(ini.Get("ID3", "Year"), "1999");
+    // Writing a key of the first section changes it in place: no second
+    // header, and the file stays marked as Unicode text.
+    ini.Set("General Setting", "Output Folder", "/v/");
+    ASSERT_TRUE(ini.Save(path));
+    EXPECT_EQ(ReadFile(path), utf8Mark + "[General Setting]\r\nOutput Folder=/v/\r\n[ID3]\r\nYear=1999\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace tarn::platform
