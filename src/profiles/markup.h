@@ -34,8 +34,10 @@ class CMarkup {
   // document has no elements.
   bool SetDocument(const std::string& text);
   // Reads a file (UTF-16LE with FF FE, else UTF-8, with or without its
-  // byte-order mark) and sets it as the document; logs why when it fails.
+  // byte-order mark) and sets it as the document; logs why when it fails
+  // and keeps the reason, worded for a user, in FileProblem().
   bool LoadDocumentFile(const std::string& path);
+  const std::string& FileProblem() const { return fileProblem_; }
 
   // Cursor: back to the document node, nothing current.
   void ResetPosition();
@@ -79,6 +81,7 @@ class CMarkup {
 
   std::string doc_;
   std::string error_;
+  std::string fileProblem_;
   std::vector<ElemPos> table_;
   int32_t parent_ = 0;
   int32_t current_ = 0;

@@ -28,9 +28,11 @@ bool ReadWholeFile(const std::string& path, std::string* bytes) {
 }  // namespace
 
 bool CMarkup::LoadDocumentFile(const std::string& path) {
+  fileProblem_.clear();
   std::string bytes;
   if (!ReadWholeFile(path, &bytes)) {
     Log(kLogError, "Cannot open file:%s ", path.c_str());
+    fileProblem_ = "it cannot be opened or read";
     return false;
   }
   const size_t bytesRead = bytes.size();
@@ -61,10 +63,12 @@ bool CMarkup::LoadDocumentFile(const std::string& path) {
   // UTF-16 without its mark cut short at the first zero byte.
   if (static_cast<long long>(characters) < static_cast<long long>(bytesRead / 2) - 20) {
     Log(kLogError, "Error converting file to string (may contain binary data) file name:%s", path.c_str());
+    fileProblem_ = "it holds binary data, not text";
     return false;
   }
   if (!SetDocument(text)) {
     Log(kLogError, "Set Doc error, file name:%s", path.c_str());
+    fileProblem_ = error_.empty() ? "it holds no XML element" : "its XML is damaged (" + error_ + ")";
     return false;
   }
   return true;

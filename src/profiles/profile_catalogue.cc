@@ -38,15 +38,24 @@ void ProfileCatalogue::Clear() {
   profiles.clear();
   currentProfile = 0;
   loadProblem_.clear();
+  skipped_.clear();
 }
 
 bool ProfileCatalogue::Load(const std::string& programFolder) {
   Clear();
   const std::string folder = programFolder + "profile/";
-  ReadProfileFiles(folder, profiles);
-  if (!ReadProfileConfig(folder + "ProfileConfig.xml", categories)) {
-    loadProblem_ = "The profile list " + folder + "ProfileConfig.xml is missing or damaged";
-    Log(kLogError, "%s\n", loadProblem_.c_str());
+  ReadProfileFiles(folder, profiles, skipped_);
+  const std::string configPath = folder + "ProfileConfig.xml";
+  if (std::string problem; !ReadProfileConfig(configPath, categories, &problem)) {
+    // A profile's identifier is its list_index plus its category's start,
+    // and Settings.ini stores the identifier. Without categories every
+    // profile would be renumbered and the saved choice would point at
+    // another profile, so the list installed with the program stands in.
+    categories.clear();
+    ReadShippedProfileConfig(categories);
+    Log(kLogError, "The profile list %s is not usable (%s); the list built into the program is used\n",
+        configPath.c_str(), problem.c_str());
+    skipped_.push_back({configPath, problem + "; the category list built into the program is used instead"});
   }
 
   for (auto& profile : profiles) {
@@ -65,11 +74,11 @@ bool ProfileCatalogue::Load(const std::string& programFolder) {
 
   std::stable_sort(profiles.begin(), profiles.end(),
                    [](const auto& a, const auto& b) { return a->listIndex < b->listIndex; });
-  if (profiles.empty() && loadProblem_.empty()) {
+  if (profiles.empty()) {
     loadProblem_ = "No output profile could be read from " + folder;
     Log(kLogError, "%s\n", loadProblem_.c_str());
   }
-  return !categories.empty();
+  return !profiles.empty();
 }
 
 void ProfileCatalogue::SelectProfileById(int32_t id) {

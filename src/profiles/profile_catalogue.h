@@ -80,6 +80,15 @@ struct ValueItemField {
 };
 extern const std::array<ValueItemField, 10> kProfileValueItems;
 
+// A file of the profile folder that could not be read and was passed over.
+struct SkippedProfileFile {
+  std::string path;
+  std::string reason;  // worded for the user, e.g. "its XML is damaged (...)"
+
+  // "PATH was skipped: REASON", as the windows and the command line show it.
+  std::string Message() const { return path + " was skipped: " + reason; }
+};
+
 class ProfileCatalogue {
  public:
   static constexpr int kRecentCount = 10;
@@ -87,12 +96,18 @@ class ProfileCatalogue {
   static constexpr int kAllProfilesCategory = 17;
   static constexpr int kExpectedCategories = 18;
 
-  // Reads "profile/" under `programFolder` (ending in "/"). Returns false
-  // when the catalogue is unusable (no "ProfileConfig.xml"); the reason is
-  // logged and kept in LoadProblem(). Profiles that loaded stay either way.
+  // Reads "profile/" under `programFolder` (ending in "/"). A damaged
+  // profile file is skipped alone; a missing or damaged "ProfileConfig.xml"
+  // is replaced by the category list built into the program, so that the
+  // profiles keep their identifiers. Both are logged and listed in
+  // Skipped(). Returns false when no profile could be read at all; the
+  // reason is logged and kept in LoadProblem().
   bool Load(const std::string& programFolder);
   void Clear();
   const std::string& LoadProblem() const { return loadProblem_; }
+  // The files passed over by the last Load, in reading order (the category
+  // list last), for the user to be told.
+  const std::vector<SkippedProfileFile>& Skipped() const { return skipped_; }
 
   void SelectProfileById(int32_t id);
   AVOutputProfile* CurrentProfile();
@@ -122,6 +137,7 @@ class ProfileCatalogue {
  private:
   std::vector<AVOutputProfile*> RecentList() const;
   std::string loadProblem_;
+  std::vector<SkippedProfileFile> skipped_;
 };
 
 // The process-wide catalogue.

@@ -1,7 +1,6 @@
 #include "profiles/profile_reader.h"
 
 #include <dirent.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -58,13 +57,19 @@ void ReadValueItem(CMarkup& xml, ProfileValueItem& item) {
   xml.LeaveElement();
 }
 
+// Finds the next element `name` at the cursor's level; when there is none,
+// logs it and says so in `problem`.
+bool Require(CMarkup& xml, const char* name, const std::string& path, std::string& problem) {
+  if (xml.FindElement(name)) return true;
+  Log(kLogError, "Profile %s has no element %s\n", path.c_str(), name);
+  problem = std::string("it has no element <") + name + ">";
+  return false;
+}
+
 bool ReadValueItems(CMarkup& xml, AVOutputProfile& p, const char* const names[5], size_t first,
-                    const std::string& path) {
+                    const std::string& path, std::string& problem) {
   for (size_t i = 0; i < 5; ++i) {
-    if (!xml.FindElement(names[i])) {
-      Log(kLogError, "Profile %s has no element %s\n", path.c_str(), names[i]);
-      return false;
-    }
+    if (!Require(xml, names[i], path, problem)) return false;
     ReadValueItem(xml, p.*kProfileValueItems[first + i].member);
   }
   return true;
@@ -95,21 +100,17 @@ void ReadQuickSettings(CMarkup& xml, AVOutputProfile& p, const std::string& path
   p.currentQuickSetting = p.defaultQuickSetting;
 }
 
-bool Require(CMarkup& xml, const char* name, const std::string& path) {
-  if (xml.FindElement(name)) return true;
-  Log(kLogError, "Profile %s has no element %s\n", path.c_str(), name);
-  return false;
-}
-
-}  // namespace
-
-bool ReadProfileFile(const std::string& path, AVOutputProfile& p) {
+// ReadProfileFile with the reason of a failure in `problem`.
+bool ReadProfile(const std::string& path, AVOutputProfile& p, std::string& problem) {
   CMarkup xml;
   p.volume = 100.0f;
-  if (!xml.LoadDocumentFile(path)) return false;
-  if (!Require(xml, "output_profile", path)) return false;
+  if (!xml.LoadDocumentFile(path)) {
+    problem = xml.FileProblem();
+    return false;
+  }
+  if (!Require(xml, "output_profile", path, problem)) return false;
   xml.EnterElement();
-  if (!Require(xml, "format", path)) return false;
+  if (!Require(xml, "format", path, problem)) return false;
   p.format = xml.GetAttribute("format");
   p.ext = xml.GetAttribute("ext");
   p.descShort = xml.GetAttribute("desc_s");
@@ -118,50 +119,58 @@ bool ReadProfileFile(const std::string& path, AVOutputProfile& p) {
   p.profileType = xml.GetAttribute("ProfileType");
   p.profileIcon = IntAttribute(xml, "ProfileIcon");
 
-  if (!Require(xml, "parameters", path)) return false;
+  if (!Require(xml, "parameters", path, problem)) return false;
   xml.EnterElement();
-  if (!Require(xml, "quicksettings", path)) return false;
+  if (!Require(xml, "quicksettings", path, problem)) return false;
   xml.EnterElement();
   ReadQuickSettings(xml, p, path);
   xml.LeaveElement();
 
   static const char* const kVideo[5] = {"codec", "size", "bitrate", "framerate", "tvmode"};
   static const char* const kAudio[5] = {"codec", "bitrate", "samplerate", "channel", "aspectrate"};
-  if (!Require(xml, "video", path)) return false;
+  if (!Require(xml, "video", path, problem)) return false;
   xml.EnterElement();
-  if (!ReadValueItems(xml, p, kVideo, 0, path)) return false;
+  if (!ReadValueItems(xml, p, kVideo, 0, path, problem)) return false;
   xml.LeaveElement();
-  if (!Require(xml, "audio", path)) return false;
+  if (!Require(xml, "audio", path, problem)) return false;
   xml.EnterElement();
-  return ReadValueItems(xml, p, kAudio, 5, path);
+  return ReadValueItems(xml, p, kAudio, 5, path, problem);
 }
 
-void ReadProfileFiles(const std::string& profileFolder, std::vector<std::unique_ptr<AVOutputProfile>>& profiles) {
+}  // namespace
+
+bool ReadProfileFile(const std::string& path, AVOutputProfile& profile) {
+  std::string problem;
+  return ReadProfile(path, profile, problem);
+}
+
+void ReadProfileFiles(const std::string& profileFolder, std::vector<std::unique_ptr<AVOutputProfile>>& profiles,
+                      std::vector<SkippedProfileFile>& skipped) {
   for (const std::string& sub : FolderEntries(profileFolder)) {
     const std::string subFolder = profileFolder + sub + "/";
     if (!platform::IsFolder(subFolder)) continue;
     for (const std::string& name : FolderEntries(subFolder)) {
       if (!HasXmlExtension(name)) continue;
       const std::string path = subFolder + name;
-      // A file we may not read is passed over (the loader logs why); a file
-      // that reads but is broken ends the reading of profile files.
-      if (::access(path.c_str(), R_OK) != 0) {
-        Log(kLogError, "Cannot open file:%s \n", path.c_str());
-        continue;
-      }
+      // A file that cannot be read is passed over alone: every other
+      // profile stays, and with it the profile identifiers the settings
+      // and the user's habits refer to.
       auto profile = std::make_unique<AVOutputProfile>();
-      if (!ReadProfileFile(path, *profile)) {
-        Log(kLogError, "Profile file %s is damaged; the profile files after it are not read\n", path.c_str());
-        return;
+      std::string problem;
+      if (!ReadProfile(path, *profile, problem)) {
+        Log(kLogError, "Profile file %s is skipped: %s\n", path.c_str(), problem.c_str());
+        skipped.push_back({path, problem});
+        continue;
       }
       profiles.push_back(std::move(profile));
     }
   }
 }
 
-bool ReadProfileConfig(const std::string& path, std::vector<std::unique_ptr<AVOutputProfileTypeData>>& categories) {
-  CMarkup xml;
-  if (!xml.LoadDocumentFile(path)) return false;
+namespace {
+
+// The categories of a loaded "ProfileConfig.xml"; false without its root.
+bool ReadCategories(CMarkup& xml, std::vector<std::unique_ptr<AVOutputProfileTypeData>>& categories) {
   if (!xml.FindElement("profile_config")) return false;
   xml.EnterElement();
   while (xml.FindElement("profile_item")) {
@@ -174,6 +183,28 @@ bool ReadProfileConfig(const std::string& path, std::vector<std::unique_ptr<AVOu
     categories.push_back(std::move(c));
   }
   return true;
+}
+
+}  // namespace
+
+bool ReadProfileConfig(const std::string& path, std::vector<std::unique_ptr<AVOutputProfileTypeData>>& categories,
+                       std::string* problem) {
+  CMarkup xml;
+  if (!xml.LoadDocumentFile(path)) {
+    if (problem) *problem = xml.FileProblem();
+    return false;
+  }
+  if (!ReadCategories(xml, categories)) {
+    if (problem) *problem = "it has no element <profile_config>";
+    return false;
+  }
+  return true;
+}
+
+void ReadShippedProfileConfig(std::vector<std::unique_ptr<AVOutputProfileTypeData>>& categories) {
+  CMarkup xml;
+  xml.SetDocument(kShippedProfileConfig);
+  ReadCategories(xml, categories);
 }
 
 }  // namespace tarn

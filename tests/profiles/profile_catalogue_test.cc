@@ -1,6 +1,5 @@
 #include "profiles/profile_catalogue.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -176,18 +175,7 @@ TEST(ProfileCatalogue, ShortValueListAndDefaultQuickSettingOutsideItsList) {
   EXPECT_TRUE(log.Contains("default quick setting 9"));
 }
 
-// Entry names in the order the file system lists them, as the loader walks.
-std::vector<std::string> ListingOrder(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* d = ::opendir(folder.c_str())) {
-    while (dirent* e = ::readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-    ::closedir(d);
-  }
-  return names;
-}
-
-TEST(ProfileCatalogue, BrokenProfileFileStopsReadingButKeepsEarlierProfiles) {
+TEST(ProfileCatalogue, EachDamagedProfileFileIsSkippedAloneWithItsReason) {
   TempDir dir;
   std::vector<ProfileSpec> specs;
   for (const char* sub : {"one", "two"})
@@ -197,25 +185,42 @@ TEST(ProfileCatalogue, BrokenProfileFileStopsReadingButKeepsEarlierProfiles) {
       specs.push_back(s);
     }
   WriteCatalogue(dir.path(), test::StandardCategoryNames(), specs);
-  test::WriteFile(dir / "profile/one/one1.xml", "<output_profile><format");  // broken: no end of tag
+  struct Damage {
+    std::string file;
+    std::string says;
+  } damages[] = {
+      {"one/one1.xml", "its XML is damaged (End of tag not found)"},
+      {"two/two0.xml", "it has no element <audio>"},
+      {"two/two2.xml", "it holds binary data, not text"},
+  };
+  test::WriteFile(dir / "profile/one/one1.xml", "<output_profile><format");
+  std::string noAudio = test::ReadFile(dir / "profile/two/two0.xml");
+  noAudio.replace(noAudio.find("<audio>"), 7, "<audix>");
+  noAudio.replace(noAudio.find("</audio>"), 8, "</audix>");
+  test::WriteFile(dir / "profile/two/two0.xml", noAudio);
+  test::WriteFile(dir / "profile/two/two2.xml", std::string(200, '\0'));
 
-  std::vector<std::string> expected;
-  bool broken = false;
-  for (const auto& sub : ListingOrder(dir / "profile"))
-    for (const auto& name : ListingOrder(dir / "profile/" + sub)) {
-      if (broken || name.find(".xml") == std::string::npos) continue;
-      if (name == "one1.xml") broken = true;
-      else expected.push_back(name);
-    }
   test::LogCapture log;
   ProfileCatalogue c;
   ASSERT_TRUE(c.Load(dir.path()));
   std::vector<std::string> loaded;
   for (const auto& p : c.profiles) loaded.push_back(p->descShort);
   std::sort(loaded.begin(), loaded.end());
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(loaded, expected);
-  EXPECT_TRUE(log.Contains("one1.xml"));
+  EXPECT_EQ(loaded, (std::vector<std::string>{"one0.xml", "one2.xml", "two1.xml"}));
+  ASSERT_EQ(c.Skipped().size(), 3u);
+  for (const Damage& d : damages) {
+    const auto it = std::find_if(c.Skipped().begin(), c.Skipped().end(),
+                                 [&](const SkippedProfileFile& s) { return s.path == dir / ("profile/" + d.file); });
+    ASSERT_NE(it, c.Skipped().end()) << d.file;
+    EXPECT_EQ(it->reason, d.says);
+    EXPECT_EQ(it->Message(), dir / ("profile/" + d.file) + " was skipped: " + d.says);
+    EXPECT_TRUE(log.Contains(d.file)) << d.file;
+  }
+
+  // Loading again starts a fresh list.
+  test::WriteFile(dir / "profile/one/one1.xml", test::ProfileXml(specs[1]));
+  ASSERT_TRUE(c.Load(dir.path()));
+  EXPECT_EQ(c.Skipped().size(), 2u);
 }
 
 TEST(ProfileCatalogue, MissingOrShortConfigKeepsProfilesAndSaysWhy) {
@@ -228,16 +233,23 @@ TEST(ProfileCatalogue, MissingOrShortConfigKeepsProfilesAndSaysWhy) {
   EXPECT_EQ(shortList.categories[1]->hasProfiles, 1);
   EXPECT_TRUE(log.Contains("18 are expected"));
 
+  // Without the file the installed category list stands in; the profile's
+  // category is not in it, so it stays unlisted.
   std::remove((dir / "profile/ProfileConfig.xml").c_str());
   ProfileCatalogue none;
-  EXPECT_FALSE(none.Load(dir.path()));
+  EXPECT_TRUE(none.Load(dir.path()));
   EXPECT_EQ(none.profiles.size(), 1u);
-  EXPECT_FALSE(none.LoadProblem().empty());
+  EXPECT_EQ(none.categories.size(), size_t(ProfileCatalogue::kExpectedCategories));
+  ASSERT_EQ(none.Skipped().size(), 1u);
+  EXPECT_EQ(none.Skipped()[0].path, dir / "profile/ProfileConfig.xml");
+  EXPECT_EQ(none.Skipped()[0].reason,
+            "it cannot be opened or read; the category list built into the program is used instead");
   EXPECT_TRUE(none.ListCategoryProfiles(0).empty());
-  EXPECT_EQ(none.LocateCurrentProfile(), std::make_pair(-1, -1));
+  EXPECT_EQ(none.LocateCurrentProfile(), std::make_pair(0, -1));
 
   ProfileCatalogue nothing;
   EXPECT_FALSE(nothing.Load(dir / "no-such-program-folder/"));
+  EXPECT_FALSE(nothing.LoadProblem().empty());
   EXPECT_EQ(nothing.CurrentProfile(), nullptr);
 }
 
@@ -247,7 +259,7 @@ TEST(ProfileCatalogue, OutOfRangeCategoryValuesBecomeZero) {
                   "<profile_config><profile_item id=\"-4\" name=\"R\" profileIDStart=\"-9\" profileIconIndex=\"18\"/>"
                   "<profile_item id=\"1\" name=\"V\" profileIDStart=\"5\" profileIconIndex=\"17\"/></profile_config>");
   ProfileCatalogue c;
-  ASSERT_TRUE(c.Load(dir.path()));
+  EXPECT_FALSE(c.Load(dir.path()));  // no profile files
   ASSERT_EQ(c.categories.size(), 2u);
   EXPECT_EQ(c.categories[0]->id, 0);
   EXPECT_EQ(c.categories[0]->profileIDStart, 0);

@@ -140,8 +140,7 @@ TEST_F(ShippedCatalogue, LoadsEveryFileWithoutComplaint) {
   EXPECT_EQ(catalogue_->LoadProblem(), "");
   EXPECT_EQ(errors_, "");
 
-  // A file that fails to read stops the reading of the rest, so the count
-  // of profile files in the program folder must match.
+  // Every profile file of the program folder is read.
   size_t files = 0;
   for (const auto& folder : std::filesystem::directory_iterator(test::ProgramDir() + "profile")) {
     if (!folder.is_directory()) continue;
@@ -351,6 +350,80 @@ TEST_F(ShippedCatalogue, TvModeProfileListsFitTheNtscPalRule) {
   const bool ntsc = p->tvMode.value == "NTSC";
   EXPECT_EQ(p->frameRate.listIndex, ntsc ? 1 : 0);
   EXPECT_EQ(p->videoSize.listIndex, ntsc ? 0 : 1);
+}
+
+// Identifier and short name of every profile.
+std::map<int32_t, std::string> Identifiers(const ProfileCatalogue& c) {
+  std::map<int32_t, std::string> ids;
+  for (const auto& p : c.profiles) ids[p->listIndex] = p->descShort;
+  return ids;
+}
+
+// A copy of the installed profile folder under `dir`, with `file` (relative
+// to "profile/") cut to `keep` of its bytes, or removed when `keep` < 0.
+void CopyWithCutFile(const test::TempDir& dir, const std::string& file, double keep) {
+  std::filesystem::copy(test::ProgramDir() + "profile", dir / "profile", std::filesystem::copy_options::recursive);
+  const std::string path = dir / ("profile/" + file);
+  if (keep < 0) {
+    std::filesystem::remove(path);
+    return;
+  }
+  const std::string whole = test::ReadFile(path);
+  test::WriteFile(path, whole.substr(0, static_cast<size_t>(static_cast<double>(whole.size()) * keep)));
+}
+
+TEST(DamagedShippedCatalogue, ACutProfileFileIsSkippedAloneAndTheOthersKeepTheirIdentifiers) {
+  ProfileCatalogue intact;
+  ASSERT_TRUE(intact.Load(test::ProgramDir()));
+  const auto all = Identifiers(intact);
+  // Files early and late in their folders; cut in the middle, just before
+  // the closing tags, and to nothing.
+  for (const std::string file : {"3gp/3gp_h263_128x96_amr.xml", "mp4/mp4_original_size.xml", "audio/audio_wav.xml"}) {
+    for (double keep : {0.5, 0.97, 0.0}) {
+      SCOPED_TRACE(file + " cut to " + std::to_string(keep));
+      test::TempDir dir;
+      CopyWithCutFile(dir, file, keep);
+      ProfileCatalogue cut;
+      ASSERT_TRUE(cut.Load(dir.path()));
+      ASSERT_EQ(cut.Skipped().size(), 1u);
+      EXPECT_EQ(cut.Skipped()[0].path, dir / ("profile/" + file));
+      EXPECT_FALSE(cut.Skipped()[0].reason.empty());
+      EXPECT_NE(cut.Skipped()[0].Message().find(file), std::string::npos);
+      // Exactly one profile is missing; every other one keeps its identifier.
+      const auto left = Identifiers(cut);
+      EXPECT_EQ(left.size() + 1, all.size());
+      for (const auto& [id, name] : left) EXPECT_EQ(all.count(id) ? all.at(id) : "(new)", name) << id;
+      // The choice saved as an identifier still finds its profile.
+      for (int32_t id : {61, 301}) {
+        if (!left.count(id)) continue;
+        cut.SelectProfileById(id);
+        EXPECT_EQ(cut.CurrentProfile()->listIndex, id);
+      }
+    }
+  }
+}
+
+TEST(DamagedShippedCatalogue, ADamagedCategoryListRenumbersNoProfile) {
+  ProfileCatalogue intact;
+  ASSERT_TRUE(intact.Load(test::ProgramDir()));
+  for (double keep : {0.5, 0.0, -1.0}) {
+    SCOPED_TRACE(keep);
+    test::TempDir dir;
+    CopyWithCutFile(dir, "ProfileConfig.xml", keep);
+    test::LogCapture log;
+    ProfileCatalogue cut;
+    ASSERT_TRUE(cut.Load(dir.path()));
+    EXPECT_EQ(Identifiers(cut), Identifiers(intact));
+    ASSERT_EQ(cut.categories.size(), intact.categories.size());
+    for (size_t i = 0; i < cut.categories.size(); ++i) {
+      EXPECT_EQ(cut.categories[i]->name, intact.categories[i]->name);
+      EXPECT_EQ(cut.categories[i]->hasProfiles, intact.categories[i]->hasProfiles);
+    }
+    ASSERT_EQ(cut.Skipped().size(), 1u);
+    EXPECT_EQ(cut.Skipped()[0].path, dir / "profile/ProfileConfig.xml");
+    EXPECT_NE(cut.Skipped()[0].reason.find("built into the program"), std::string::npos);
+    EXPECT_TRUE(log.Contains("ProfileConfig.xml"));
+  }
 }
 
 }  // namespace
