@@ -15,8 +15,9 @@ bool AllDigits(const std::string& s) {
   return true;
 }
 
-// The next candidate name after `path` (one step of the rule).
-std::string NextCandidate(const std::string& path) {
+}  // namespace
+
+std::string NextUniqueCandidate(const std::string& path) {
   const size_t slash = path.rfind('/');
   const size_t folderEnd = slash == std::string::npos ? 0 : slash + 1;
   size_t dot = path.rfind('.');
@@ -44,11 +45,9 @@ std::string NextCandidate(const std::string& path) {
   return folder + base + "_0" + ext;
 }
 
-}  // namespace
-
 std::string MakeUniquePath(const std::string& path) {
   std::string candidate = path;
-  while (platform::FileExists(candidate)) candidate = NextCandidate(candidate);
+  while (platform::FileExists(candidate)) candidate = NextUniqueCandidate(candidate);
   return candidate;
 }
 

@@ -10,6 +10,9 @@ struct AppSettings;
 // A path that names no existing file: "name.ext" becomes "name_0.ext", and a
 // name that already ends in "_N" counts on to "_N+1", until the name is free.
 std::string MakeUniquePath(const std::string& path);
+// One step of that rule: the name tried after `path`, whether or not `path`
+// is taken ("a.mp4" -> "a_0.mp4", "My_Film_2.mp4" -> "My_Film_3.mp4").
+std::string NextUniqueCandidate(const std::string& path);
 
 // Names a grid row's outputs from its title's movie title M and title index
 // i: rowName = M + "[" + (i + 1) + "]", destination = outputFolder + rowName

@@ -37,7 +37,10 @@ void CTitleRipperBatch::OnTimeUpdate() {
     p.lastClock = static_cast<int32_t>(platform::TickCount());
     const double length = p.lengthSeconds > 0 ? p.lengthSeconds.load() : 1;
     double done = (p.currentSeconds - p.startSeconds) / length;
+    // The playback can run a little past the stop position before the
+    // encoder ends; the status line never shows more than all of it.
     if (done < 0) done = 0;
+    if (done > 1) done = 1;
     const double elapsedMs = static_cast<uint32_t>(p.lastClock - p.startClock);
     const int64_t estimate = done > 0 ? static_cast<int64_t>(elapsedMs / done / 1000) : 0;
     const std::string a = "Total time: " + Hms(estimate) + "; ";

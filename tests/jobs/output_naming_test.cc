@@ -30,6 +30,9 @@ TEST(MakeUniquePath, CountsOnUntilTheNameIsFree) {
       {{"Clip_007.flv"}, "Clip_007.flv", "Clip_8.flv"},
       {{"T_99999999999999999999.mp4"}, "T_99999999999999999999.mp4", "T_100000000000000000000.mp4"},
       {{"My.Film.mp4"}, "My.Film.mp4", "My.Film_0.mp4"},
+      // Only the text after the last "_" counts: the first "_" is part of the name.
+      {{"My_Film_2.mp4"}, "My_Film_2.mp4", "My_Film_3.mp4"},
+      {{"My_Film_2.mp4", "My_Film_3.mp4"}, "My_Film_2.mp4", "My_Film_4.mp4"},
   };
   for (const auto& c : cases) {
     TempDir d;
