@@ -1,15 +1,13 @@
 #pragma once
-// Navigator positions: hours, minutes, seconds and frames, one byte each.
+// Navigator positions: hours, minutes, seconds and frames, one byte each,
+// in the engine's own time code type.
 #include <cstdint>
+
+#include "components/TarnPlayer/DvdTimecode.h"
 
 namespace tarn {
 
-struct DVD_HMSF_TIMECODE {
-  uint8_t bHours = 0;
-  uint8_t bMinutes = 0;
-  uint8_t bSeconds = 0;
-  uint8_t bFrames = 0;
-};
+using tarnplayer::DVD_HMSF_TIMECODE;
 
 inline int32_t WholeSeconds(const DVD_HMSF_TIMECODE& t) {
   return t.bHours * 3600 + t.bMinutes * 60 + t.bSeconds;

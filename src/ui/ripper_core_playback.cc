@@ -15,13 +15,6 @@
 #include "ui/title_ripper_batch.h"
 
 namespace tarn {
-namespace {
-
-DVD_HMSF_TIMECODE FromEngine(const tarnplayer::DVD_HMSF_TIMECODE& t) {
-  return DVD_HMSF_TIMECODE{t.bHours, t.bMinutes, t.bSeconds, t.bFrames};
-}
-
-}  // namespace
 
 CoreRipperPlayback::CoreRipperPlayback(ITitleRipperView& view, tarnplayer::IVideoSink* sink)
     : view_(view), sink_(sink) {}
@@ -107,17 +100,17 @@ int CoreRipperPlayback::CurrentDomain() const {
 
 DVD_HMSF_TIMECODE CoreRipperPlayback::CurrentTime() const {
   const CDvdMpcCore* core = CurrentCore();
-  return core ? FromEngine(core->CurrentTime()) : DVD_HMSF_TIMECODE{};
+  return core ? core->CurrentTime() : DVD_HMSF_TIMECODE{};
 }
 
 DVD_HMSF_TIMECODE CoreRipperPlayback::TotalTime() const {
   const CDvdMpcCore* core = CurrentCore();
-  return core ? FromEngine(core->TotalTitleTime()) : DVD_HMSF_TIMECODE{};
+  return core ? core->TotalTitleTime() : DVD_HMSF_TIMECODE{};
 }
 
 bool CoreRipperPlayback::PlayTime(const DVD_HMSF_TIMECODE& t, bool wait) {
   CDvdMpcCore* core = CurrentCore();
-  return core && core->PlayTime(tarnplayer::DVD_HMSF_TIMECODE{t.bHours, t.bMinutes, t.bSeconds, t.bFrames}, wait);
+  return core && core->PlayTime(t, wait);
 }
 
 void CoreRipperPlayback::Play() {

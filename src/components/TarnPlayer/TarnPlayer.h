@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "DvdTimecode.h"
+
 namespace tarnplayer {
 
 // Result codes, with the values the host compares against.
@@ -187,15 +189,7 @@ class IVideoWindow : public IUnknownLike {
   virtual HRESULT put_Visible(int32_t visible) = 0;
 };
 
-// Time code: hours, minutes, seconds, frames; handled as one 32-bit value with
-// the hours in the low byte. bFrameRateCode style flags are not kept here.
-struct DVD_HMSF_TIMECODE {
-  uint8_t bHours;
-  uint8_t bMinutes;
-  uint8_t bSeconds;
-  uint8_t bFrames;
-};
-static_assert(sizeof(DVD_HMSF_TIMECODE) == 4);
+// Time code (DvdTimecode.h): bFrameRateCode style flags are not kept in it.
 
 enum DvdDomain : int32_t {
   DVD_DOMAIN_FirstPlay = 1,
