@@ -1,9 +1,11 @@
 #pragma once
 // The DVD information library, loaded from the program folder and called
-// through its C entry points. It holds one open disc and one current title.
+// through its C entry points (declared with their types in the library's
+// own header). It holds one open disc and one current title.
 #include <cstdint>
 #include <string>
 
+#include "components/DVDReader/DVDReader.h"
 #include "platform/dynamic_library.h"
 
 namespace tarn {
@@ -40,20 +42,20 @@ class DvdReaderLibrary {
   bool loaded_ = false;
   std::string error_;
 
-  void (*disconnect_)() = nullptr;
-  int (*connect_)(const char*) = nullptr;
-  void (*titleNumber_)(int*) = nullptr;
-  int (*playMovie_)(int) = nullptr;
-  void (*titleInfo_)(int, double*) = nullptr;
-  void (*chapterNumber_)(int, int*) = nullptr;
-  unsigned char (*aspect_)() = nullptr;
-  void (*angles_)(int*, int*) = nullptr;
-  void (*audioTracks_)(void*) = nullptr;
-  void (*subtitles_)(void*) = nullptr;
-  char (*audioStreams_)(int) = nullptr;
-  const char* (*audioStream_)(int) = nullptr;
-  char (*subStreams_)(int) = nullptr;
-  const char* (*subStream_)(int) = nullptr;
+  DVD_DECODER_DisconnectDVDFn disconnect_ = nullptr;
+  DVD_DECODER_ConnectDVDFn connect_ = nullptr;
+  DVD_DECODER_GetTitleNumber2Fn titleNumber_ = nullptr;
+  DVD_DECODER_PLayMovieFn playMovie_ = nullptr;
+  DVD_DECODER_GetTitleInfoFn titleInfo_ = nullptr;
+  DVD_DECODER_GetChapterNumberFn chapterNumber_ = nullptr;
+  DVD_DECODER_GetAspectFn aspect_ = nullptr;
+  DVD_DECODER_GetAnglesFn angles_ = nullptr;
+  DVD_DECODER_GetAudioTracksFn audioTracks_ = nullptr;
+  DVD_DECODER_GetSubtitlesFn subtitles_ = nullptr;
+  DVD_DECODER_GetAudioStreamsFn audioStreams_ = nullptr;
+  DVD_DECODER_GetAudioStreamFn audioStream_ = nullptr;
+  DVD_DECODER_GetStreamsFn subStreams_ = nullptr;
+  DVD_DECODER_GetStreamFn subStream_ = nullptr;
 };
 
 }  // namespace tarn
