@@ -27,8 +27,25 @@ void QuietMediaLibraries(bool verbose, bool silentSound) {
 
 }  // namespace
 
-void LoadCommandSettings(CliContext& ctx, const std::string& home, bool verbose, bool silentSound) {
-  if (!home.empty()) ::setenv("TARN_ORVANE_HOME", home.c_str(), 1);
+CommonOption TakeCommonOption(int argc, char** argv, int& i, CommonOptions& options) {
+  const std::string arg = argv[i];
+  if (arg == "--verbose") {
+    options.verbose = true;
+  } else if (arg == "--json") {
+    options.json = true;
+  } else if (arg == "--home") {
+    if (i + 1 >= argc) return CommonOption::kMissingValue;
+    options.home = argv[++i];
+  } else {
+    return CommonOption::kNotCommon;
+  }
+  return CommonOption::kTaken;
+}
+
+void LoadCommandSettings(CliContext& ctx, const CommonOptions& options, bool silentSound) {
+  const bool verbose = options.verbose;
+  ctx.json = options.json;
+  if (!options.home.empty()) ::setenv("TARN_ORVANE_HOME", options.home.c_str(), 1);
   ctx.settingsFolder = platform::SettingsFolder();
   if (verbose) {
     AddLogObserver([](int level, const std::string& text) {
@@ -41,6 +58,8 @@ void LoadCommandSettings(CliContext& ctx, const std::string& home, bool verbose,
   settings = AppSettings();
   ProfileCatalogue& catalogue = Catalogue();
   LoadSettings(settings, catalogue, ctx.programFolder, ctx.settingsFolder, static_cast<int64_t>(std::time(nullptr)));
+  for (const SkippedProfileFile& skipped : catalogue.Skipped())
+    std::fprintf(stderr, "tarn-orvane-cli: %s\n", skipped.Message().c_str());
   if (!catalogue.LoadProblem().empty())
     std::fprintf(stderr, "tarn-orvane-cli: %s\n", catalogue.LoadProblem().c_str());
   ctx.settings = &settings;

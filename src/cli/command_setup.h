@@ -8,9 +8,24 @@
 
 namespace tarn::cli {
 
-// `home` overrides the settings folder when not empty. Conversions and
-// seeks play no sound, so with `silentSound` they use SDL's silent driver
-// unless the user chose one.
-void LoadCommandSettings(CliContext& ctx, const std::string& home, bool verbose, bool silentSound);
+// The options every command takes, wherever they stand on the line.
+struct CommonOptions {
+  std::string home;  // --home DIR: the settings folder; empty: the default
+  bool verbose = false;
+  bool json = false;
+};
+
+enum class CommonOption { kNotCommon, kTaken, kMissingValue };
+
+// When argv[i] is a common option, takes it into `options` and moves i past
+// its value. The one place these options are parsed.
+CommonOption TakeCommonOption(int argc, char** argv, int& i, CommonOptions& options);
+// The usage line for kMissingValue.
+inline constexpr const char* kHomeNeedsFolder = "--home needs a folder";
+
+// Sets ctx.json and, when `options.home` is not empty, the settings folder.
+// Conversions and seeks play no sound, so with `silentSound` they use SDL's
+// silent driver unless the user chose one.
+void LoadCommandSettings(CliContext& ctx, const CommonOptions& options, bool silentSound);
 
 }  // namespace tarn::cli

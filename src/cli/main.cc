@@ -49,10 +49,12 @@ int Main(int argc, char** argv) {
   CliContext ctx;
   ctx.programFolder = platform::ProgramFolder();
   std::string command;
-  std::string home;
+  CommonOptions common;
   bool save = false;
-  bool verbose = false;
   for (int i = 1; i < argc; ++i) {
+    const CommonOption taken = TakeCommonOption(argc, argv, i, common);
+    if (taken == CommonOption::kMissingValue) return UsageError(kHomeNeedsFolder);
+    if (taken == CommonOption::kTaken) continue;
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::printf(kUsage, kRipUsage);
@@ -60,18 +62,11 @@ int Main(int argc, char** argv) {
     } else if (arg == "--version") {
       std::printf("%s\n", ReadLinkInfo(ctx.programFolder, "Version").c_str());
       return kExitOk;
-    } else if (arg == "--home") {
-      if (++i >= argc) return UsageError("--home needs a folder");
-      home = argv[i];
-    } else if (arg == "--json") {
-      ctx.json = true;
     } else if (arg == "--save") {
       save = true;
     } else if (arg == "--title" || arg == "--seconds" || arg == "--clock") {
       if (++i >= argc) return UsageError(arg + " needs a value");
       ctx.values[arg.substr(2)] = argv[i];
-    } else if (arg == "--verbose") {
-      verbose = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return UsageError("unknown option " + arg + " (see --help)");
     } else if (command.empty()) {
@@ -88,7 +83,7 @@ int Main(int argc, char** argv) {
   if (!ctx.values.empty() && command != "seek" && command != "play")
     return UsageError("--title, --seconds and --clock belong to the seek and play commands");
 
-  LoadCommandSettings(ctx, home, verbose, /*silentSound=*/command != "play");
+  LoadCommandSettings(ctx, common, /*silentSound=*/command != "play");
 
   if (command == "profiles") return ctx.args.empty() ? RunProfiles(ctx) : UsageError("profiles takes no argument");
   if (command == "settings") return ctx.args.empty() ? RunSettings(ctx, save) : UsageError("settings takes no argument");

@@ -154,6 +154,7 @@ int RunRip(CliContext& ctx) {
 
   int checked = 0;
   for (int i = 0; i < rows.Count(); ++i) checked += rows.Row(i)->job->checked ? 1 : 0;
+  int stopSignal = 0;
   {
     InterruptWatcher interrupt(batch.Queue(), [&] {
       view.SetUserStopped();
@@ -171,11 +172,15 @@ int RunRip(CliContext& ctx) {
     }
     while (Conversion().batch) platform::PumpingSleep(20);
     driver.WaitForThread();
+    stopSignal = interrupt.Signal();
   }
 
   std::vector<JobOutcome> outcomes = missing;
   outcomes.insert(outcomes.end(), view.Outcomes().begin(), view.Outcomes().end());
   if (ctx.json) PrintJson(sourceFolder, outcomes);
+  // A stop by a signal ends as shells expect of a program the signal ended:
+  // 128 + its number (130 for Ctrl-C), not as a failed title.
+  if (stopSignal != 0) return 128 + stopSignal;
   const bool allCompleted =
       missing.empty() && static_cast<int>(view.Outcomes().size()) == checked &&
       std::all_of(outcomes.begin(), outcomes.end(), [](const JobOutcome& o) { return o.completed; });

@@ -8,10 +8,11 @@
 namespace tarn::cli {
 namespace {
 
+// The number of the signal that stopped the run; 0 while none came.
 volatile std::sig_atomic_t g_interrupted = 0;
 
 void OnSignal(int signal) {
-  g_interrupted = 1;
+  g_interrupted = signal;
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigaction(signal, &fallback, nullptr);  // a second one ends the program
@@ -42,6 +43,8 @@ InterruptWatcher::InterruptWatcher(const platform::MessageQueue& window, std::fu
     }
   });
 }
+
+int InterruptWatcher::Signal() const { return g_interrupted; }
 
 InterruptWatcher::~InterruptWatcher() {
   quit_ = true;

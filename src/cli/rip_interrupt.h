@@ -16,6 +16,8 @@ class InterruptWatcher {
   // `onInterrupt` runs once, on the thread that owns `window`.
   InterruptWatcher(const platform::MessageQueue& window, std::function<void()> onInterrupt);
   ~InterruptWatcher();  // handles the window's messages while the watcher ends
+  // The signal that stopped the run (SIGINT, SIGTERM), 0 when none came.
+  int Signal() const;
   InterruptWatcher(const InterruptWatcher&) = delete;
   InterruptWatcher& operator=(const InterruptWatcher&) = delete;
 

@@ -52,21 +52,17 @@ constexpr const char* kRipHelp =
     "  --json               print the results as one JSON document\n"
     "\n"
     "Prints \"Completed PATH\" or \"Failed TITLE REASON\" per title; Ctrl-C stops (the partial file is\n"
-    "deleted). Exit status: 0 all completed, 1 a title failed, 2 usage error or no valid disc.\n";
-
-bool IsCommonOption(const std::string& arg) { return arg == "--verbose" || arg == "--json"; }
+    "deleted). Exit status: 0 all completed, 1 a title failed, 2 usage error or no valid disc,\n"
+    "128+N stopped by signal N (130 Ctrl-C, 143 SIGTERM).\n";
 
 }  // namespace
 
 bool IsRipCommandLine(int argc, char** argv) {
+  CommonOptions ignored;
   for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--home") {
-      ++i;
-      continue;
-    }
-    if (IsCommonOption(arg)) continue;
-    return arg == "rip";
+    const CommonOption taken = TakeCommonOption(argc, argv, i, ignored);
+    if (taken == CommonOption::kMissingValue) return false;
+    if (taken == CommonOption::kNotCommon) return std::string(argv[i]) == "rip";
   }
   return false;
 }
@@ -74,19 +70,14 @@ bool IsRipCommandLine(int argc, char** argv) {
 int RipMain(int argc, char** argv) {
   CliContext ctx;
   ctx.programFolder = platform::ProgramFolder();
-  std::string home;
-  bool verbose = false;
+  CommonOptions common;
   bool commandSeen = false;
   for (int i = 1; i < argc; ++i) {
+    const CommonOption taken = TakeCommonOption(argc, argv, i, common);
+    if (taken == CommonOption::kMissingValue) return UsageError(kHomeNeedsFolder);
+    if (taken == CommonOption::kTaken) continue;
     const std::string arg = argv[i];
-    if (arg == "--home") {
-      if (++i >= argc) return UsageError("--home needs a folder");
-      home = argv[i];
-    } else if (arg == "--verbose") {
-      verbose = true;
-    } else if (arg == "--json") {
-      ctx.json = true;
-    } else if (arg == "--help" || arg == "-h") {
+    if (arg == "--help" || arg == "-h") {
       std::fputs(kRipHelp, stdout);
       return kExitOk;
     } else if (arg == "rip" && !commandSeen) {
@@ -99,7 +90,7 @@ int RipMain(int argc, char** argv) {
     }
   }
 
-  LoadCommandSettings(ctx, home, verbose, /*silentSound=*/true);
+  LoadCommandSettings(ctx, common, /*silentSound=*/true);
   return RunRip(ctx);
 }
 

@@ -23,6 +23,19 @@ bool ParseNumber(const std::string& text, double* value) {
   return true;
 }
 
+// The options that take a value (besides the profile's value items).
+bool IsValueOption(const std::string& arg) {
+  static const char* const kNames[] = {"--title", "--profile", "--quick", "--volume", "--start", "--end",
+                                       "--audio", "--subtitle", "--angle", "--crop", "--name", "--output-folder",
+                                       "--aspect", "--threads", "--author", "--album", "--genre", "--year",
+                                       "--comment", "--track"};
+  for (const char* name : kNames)
+    if (arg == name) return true;
+  for (const char* name : kValueOptionNames)
+    if (arg == name) return true;
+  return false;
+}
+
 bool ParseInt(const std::string& text, int* value) {
   double v = 0;
   if (!ParseNumber(text, &v) || v != std::floor(v) || std::fabs(v) > 1e9) return false;
@@ -62,6 +75,7 @@ std::string ParseRipOptions(const std::vector<std::string>& args, RipOptions& o)
       o.yes = true;
       continue;
     }
+    if (!IsValueOption(arg)) return "unknown rip option " + arg + " (see --help)";
     if (i + 1 >= args.size()) return arg + " needs a value";
     const std::string& v = args[++i];
     int n = 0;
@@ -138,8 +152,6 @@ std::string ParseRipOptions(const std::vector<std::string>& args, RipOptions& o)
       o.comment = v;
     } else if (arg == "--track") {
       o.track = v;
-    } else {
-      return "unknown rip option " + arg + " (see --help)";
     }
   }
   if (o.disc.empty()) return "rip needs a disc (a VIDEO_TS folder, an ISO image or a device)";

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 #include "platform/ini_file.h"
 #include "test_support.h"
@@ -25,10 +27,11 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-CliRun Cli(const test::TempDir& home, const std::string& args) {
+// Runs the front end of `programFolder` (the build's unless given).
+CliRun Cli(const test::TempDir& home, const std::string& args, const std::string& programFolder = test::ProgramDir()) {
   test::TempDir io;
   const std::string cmd = "TARN_ORVANE_HOME=" + Quote(home.path()) + " XDG_VIDEOS_DIR=" + Quote(home / "videos") +
-                          " " + test::ProgramDir() + "tarn-orvane-cli " + args + " >" + io / "out" + " 2>" + io / "err";
+                          " " + programFolder + "tarn-orvane-cli " + args + " >" + io / "out" + " 2>" + io / "err";
   CliRun r;
   int raw = std::system(cmd.c_str());
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -127,6 +130,35 @@ TEST(Cli, ListOfSomethingThatIsNotADiscFailsWithStatusTwo) {
     EXPECT_TRUE(Has(r.err, "not a valid DVD source"));
   }
   EXPECT_FALSE(test::FileExistsForTest(home / "Settings.ini"));
+}
+
+// A program folder whose installed profile files were damaged: the damaged
+// ones are named on stderr, and every other profile, with the identifier the
+// settings store, stays.
+TEST(Cli, DamagedProfileFilesAreNamedAndTheSavedProfileStays) {
+  const std::vector<std::string> cases[] = {
+      {"3gp/3gp_h263_128x96_amr.xml", "mp4/mp4_original_size.xml"},
+      {"ProfileConfig.xml"},
+  };
+  for (const auto& damaged : cases) {
+    SCOPED_TRACE(damaged.front());
+    test::TempDir home, program;
+    std::filesystem::copy_file(test::ProgramDir() + "tarn-orvane-cli", program / "tarn-orvane-cli");
+    std::filesystem::copy(test::ProgramDir() + "profile", program / "profile", std::filesystem::copy_options::recursive);
+    for (const std::string& file : damaged) {
+      const std::string path = program / ("profile/" + file);
+      const std::string whole = test::ReadFile(path);
+      test::WriteFile(path, whole.substr(0, whole.size() / 2));
+    }
+    test::WriteFile(home / "Settings.ini", "[Output Setting]\r\nProfiles Index=61\r\n");
+    CliRun r = Cli(home, "settings --json --save", program.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const std::string& file : damaged)
+      EXPECT_TRUE(Has(r.err, "tarn-orvane-cli: " + program / ("profile/" + file) + " was skipped: ")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), static_cast<long>(damaged.size())) << r.err;
+    EXPECT_TRUE(Has(r.out, "\"profilesIndex\":61"));
+    EXPECT_EQ(platform::ReadIniValue(home / "Settings.ini", "Output Setting", "Profiles Index"), "61");
+  }
 }
 
 }  // namespace

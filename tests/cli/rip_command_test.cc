@@ -102,6 +102,8 @@ TEST(RipCommand, UsageProblemsAreOneLineWithStatusTwoAndWriteNothing) {
       {feature + "--title 4 --start 25", "--start lies beyond the end of title 4"},
       {feature + "--aspect wide", "--aspect needs keep or zoom"},
       {feature + "--frobnicate 1", "unknown rip option --frobnicate"},
+      {feature + "--frobnicate", "unknown rip option --frobnicate"},  // last, without a value
+      {feature + "--title", "--title needs a value"},
       {kDiscs + "short", "no title to convert"},
       {Quote(home / "nothing-here"), "is not a valid DVD source"},
   };
@@ -165,37 +167,42 @@ TEST(RipCommand, FailedTitlesAreReportedAndTheBatchGoesOn) {
             std::vector<std::string>{"1 cannot write to the output folder " + home / "file/out/"});
 }
 
+// A stop by Ctrl-C or SIGTERM ends as shells expect of a program a signal
+// ended (128 + the signal), not as a failed title.
 TEST(RipCommand, AnInterruptStopsTheJobAndLeavesNoPartialFile) {
-  test::TempDir home;
-  const std::string out = home / "out/";
-  test::TempDir io;
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setenv("TARN_ORVANE_HOME", home.path().c_str(), 1);
-    const int o = open((io / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = open((io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(o, 1);
-    dup2(e, 2);
-    const std::string cli = test::ProgramDir() + "tarn-orvane-cli";
-    const std::string disc = kDiscs + "feature";
-    execl(cli.c_str(), cli.c_str(), "rip", disc.c_str(), "--title", "1", "--yes", "--output-folder", out.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
+  for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+    SCOPED_TRACE(signal);
+    test::TempDir home;
+    const std::string out = home / "out/";
+    test::TempDir io;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setenv("TARN_ORVANE_HOME", home.path().c_str(), 1);
+      const int o = open((io / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int e = open((io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(o, 1);
+      dup2(e, 2);
+      const std::string cli = test::ProgramDir() + "tarn-orvane-cli";
+      const std::string disc = kDiscs + "feature";
+      execl(cli.c_str(), cli.c_str(), "rip", disc.c_str(), "--title", "1", "--yes", "--output-folder", out.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Stop once the encode runs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!Has(test::ReadFile(io / "err"), "Converting ") && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    kill(pid, signal);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    ASSERT_TRUE(WIFEXITED(raw)) << test::ReadFile(io / "err");
+    EXPECT_EQ(WEXITSTATUS(raw), status);
+    EXPECT_EQ(Lines(test::ReadFile(io / "out"), "Failed "), std::vector<std::string>{"1 stopped by the user"});
+    EXPECT_TRUE(Has(test::ReadFile(io / "err"), "Mission Stopped!"));
+    EXPECT_EQ(Entries(out), 0u);
   }
-  // Stop once the encode runs.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!Has(test::ReadFile(io / "err"), "Converting ") && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  kill(pid, SIGINT);
-  int raw = 0;
-  waitpid(pid, &raw, 0);
-  ASSERT_TRUE(WIFEXITED(raw)) << test::ReadFile(io / "err");
-  EXPECT_EQ(WEXITSTATUS(raw), 1);
-  EXPECT_EQ(Lines(test::ReadFile(io / "out"), "Failed "), std::vector<std::string>{"1 stopped by the user"});
-  EXPECT_TRUE(Has(test::ReadFile(io / "err"), "Mission Stopped!"));
-  EXPECT_EQ(Entries(out), 0u);
 }
 
 }  // namespace

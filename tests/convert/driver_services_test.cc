@@ -15,15 +15,13 @@
 namespace tarn {
 namespace {
 
-class AnsweringView final : public UserPrompt {
+class AnsweringView final : public QuestionView {
  public:
   explicit AnsweringView(bool answer) : answer_(answer) {}
-  int Ask(PromptIcon icon, std::string_view text, std::string_view caption, PromptButtons buttons) override {
-    EXPECT_EQ(icon, PromptIcon::kQuestion);
-    EXPECT_EQ(buttons, PromptButtons::kYesNo);
-    texts.emplace_back(text);
-    captions.emplace_back(caption);
-    return answer_ ? kPromptYes : kPromptNo;
+  bool AskYesNo(const std::string& text, const std::string& caption) override {
+    texts.push_back(text);
+    captions.push_back(caption);
+    return answer_;
   }
   std::vector<std::string> texts, captions;
 

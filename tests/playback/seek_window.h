@@ -29,7 +29,10 @@ class SeekWindow : public TestWindow, public ISeekHost {
     if (message == UM_JOB_RESULT) jobResult = wparam;
     return 0;
   }
-  UserPrompt& Prompt() override { return *this; }
+  int32_t MessageBox(const std::string& text, const std::string& caption) override {
+    return TestWindow::MessageBox(text, caption, kIconInformation, kButtonsOk);
+  }
+  using TestWindow::MessageBox;
   const std::vector<RipJob>* Jobs() override { return &jobs; }
   void StartCropOverlay(CDvdMpcCore&) override { sent.push_back(0); }  // 0 marks the overlay start
 
