@@ -53,8 +53,13 @@ extern "C" int CountAudioBlock(int channels, int sampleRate, int samplesPerChann
 }
 
 // This thread as the playing window: its queue hosts the video, it answers
-// the core's and the seek's message boxes on stderr, and it hears the core.
-class CliPlaybackWindow : public IHostWindow, public ICoreOwner, public IDvdMpcCallback, public ISeekHost {
+// the core's and the seek's message boxes on stderr (a question with No),
+// and it hears the core.
+class CliPlaybackWindow : public IHostWindow,
+                          public ICoreOwner,
+                          public IDvdMpcCallback,
+                          public ISeekHost,
+                          public UserPrompt {
  public:
   explicit CliPlaybackWindow(int32_t target)
       : m_target(target), m_queue([](const platform::Message& m) -> intptr_t {
@@ -67,12 +72,11 @@ class CliPlaybackWindow : public IHostWindow, public ICoreOwner, public IDvdMpcC
     *width = 720;
     *height = 576;
   }
-  int32_t MessageBox(const std::string& text, const std::string& caption, int32_t, int32_t buttons) override {
-    std::fprintf(stderr, "tarn-orvane-cli: %s: %s\n", caption.c_str(), text.c_str());
-    return buttons == kButtonsYesNo ? kAnswerNo : kAnswerOk;
-  }
-  int32_t MessageBox(const std::string& text, const std::string& caption) override {
-    return MessageBox(text, caption, kIconInformation, kButtonsOk);
+  UserPrompt& Prompt() override { return *this; }
+  int Ask(PromptIcon, std::string_view text, std::string_view caption, PromptButtons buttons) override {
+    std::fprintf(stderr, "tarn-orvane-cli: %.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
+                 static_cast<int>(text.size()), text.data());
+    return buttons == PromptButtons::kYesNo ? kPromptNo : kPromptOk;
   }
   intptr_t SendToWindow(uint32_t, intptr_t, intptr_t) override { return 0; }
 

@@ -72,15 +72,15 @@ void ConsoleRipperView::EndBarLine() {
   barShown_ = false;
 }
 
-void ConsoleRipperView::ShowMessage(const std::string& text, const std::string&, MessageIcon) {
+int ConsoleRipperView::Ask(PromptIcon, std::string_view text, std::string_view, PromptButtons buttons) {
   EndBarLine();
-  std::fprintf(stderr, "%s\n", text.c_str());
-}
-
-bool ConsoleRipperView::AskYesNo(const std::string& text, const std::string&) {
-  EndBarLine();
-  std::fprintf(stderr, "%s %s\n", text.c_str(), answerYes_ ? "yes (--yes)" : "no (give --yes to go on)");
-  return answerYes_;
+  const int length = static_cast<int>(text.size());
+  if (buttons == PromptButtons::kOk) {
+    std::fprintf(stderr, "%.*s\n", length, text.data());
+    return kPromptOk;
+  }
+  std::fprintf(stderr, "%.*s %s\n", length, text.data(), answerYes_ ? "yes (--yes)" : "no (give --yes to go on)");
+  return answerYes_ ? kPromptYes : kPromptNo;
 }
 
 void ConsoleRipperView::OpenProgress(const std::string& caption) {

@@ -26,8 +26,8 @@ class ConsoleRipperView final : public ITitleRipperView {
   ConsoleRipperView(bool answerYes, bool printLines);
   ~ConsoleRipperView();
 
-  void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) override;
-  bool AskYesNo(const std::string& text, const std::string& caption) override;
+  // Notices and questions go to stderr; a question is answered by --yes.
+  int Ask(PromptIcon icon, std::string_view text, std::string_view caption, PromptButtons buttons) override;
   void OpenProgress(const std::string& caption) override;
   void CloseProgress() override;
   bool ProgressOpen() const override { return progressOpen_; }

@@ -29,7 +29,7 @@ int64_t FreeMegabytes(const std::string& path) {
   }
 }
 
-int CheckFreeSpaceWith(int64_t freeMB, double estimatedMB, const std::string& path, QuestionView& view) {
+int CheckFreeSpaceWith(int64_t freeMB, double estimatedMB, const std::string& path, UserPrompt& prompt) {
   // Whole megabytes; an absurd estimate is held at the largest number shown.
   const int estimate = !(estimatedMB > 0) ? 0 : estimatedMB >= 2147483647.0 ? 2147483647 : static_cast<int>(estimatedMB);
   Log(kLogInfo, "check free space destinatePath:%s, estimateSize:%d, free space:%d\n", path.c_str(), estimate,
@@ -37,11 +37,11 @@ int CheckFreeSpaceWith(int64_t freeMB, double estimatedMB, const std::string& pa
   if (freeMB >= estimate) return 0;
   char text[128];
   std::snprintf(text, sizeof text, "The output folder have not enough free space %dMb, continue?", estimate);
-  return view.AskYesNo(text, "question") ? 0 : -1;
+  return prompt.AskYesNo(text, "question", PromptIcon::kQuestion) ? 0 : -1;
 }
 
-int CheckFreeSpace(double estimatedMB, const std::string& path, QuestionView& view) {
-  return CheckFreeSpaceWith(FreeMegabytes(path), estimatedMB, path, view);
+int CheckFreeSpace(double estimatedMB, const std::string& path, UserPrompt& prompt) {
+  return CheckFreeSpaceWith(FreeMegabytes(path), estimatedMB, path, prompt);
 }
 
 }  // namespace tarn

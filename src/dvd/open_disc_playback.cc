@@ -60,7 +60,7 @@ bool OpenDiscPlayback(const PlaybackWindow& window, const std::string& folder, c
     core->Close();
     SetCurrentCore(nullptr);
     delete core;
-    if (window.owner) window.owner->MessageBox(kNotValidDvdSource, "Note", kIconInformation, kButtonsOk);
+    if (window.owner) window.owner->Prompt().Tell(kNotValidDvdSource, "Note", PromptIcon::kInformation);
     return false;
   }
 

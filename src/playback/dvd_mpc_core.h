@@ -150,7 +150,7 @@ class CDvdMpcCore : public IDvdMpcCallback {
   void HandleEvent(int32_t code, intptr_t p1, intptr_t p2);
   void HandleError(int32_t code);
   void HandleWarning(int32_t code);
-  int32_t ShowBox(const std::string& text, const std::string& caption, int32_t buttons);
+  int ShowBox(const std::string& text, const std::string& caption, PromptButtons buttons);
   void SetState(int32_t state);
   void PublishPosition();
   bool InRecordMode() const;

@@ -81,9 +81,11 @@ intptr_t CDvdMpcCore::HandleGraphEvent() {
   return 0;
 }
 
-int32_t CDvdMpcCore::ShowBox(const std::string& text, const std::string& caption, int32_t buttons) {
-  if (!m_owner) return buttons == kButtonsYesNo ? kAnswerNo : kAnswerOk;
-  return m_owner->MessageBox(text, caption, kIconInformation, buttons);
+// The navigator's boxes carry the information icon; without an owner a
+// question is answered No.
+int CDvdMpcCore::ShowBox(const std::string& text, const std::string& caption, PromptButtons buttons) {
+  if (!m_owner) return buttons == PromptButtons::kYesNo ? kPromptNo : kPromptOk;
+  return m_owner->Prompt().Ask(PromptIcon::kInformation, text, caption, buttons);
 }
 
 void CDvdMpcCore::HandleEvent(int32_t code, intptr_t p1, intptr_t p2) {
@@ -172,7 +174,7 @@ void CDvdMpcCore::HandleEvent(int32_t code, intptr_t p1, intptr_t p2) {
     case EC_DVD_PARENTAL_LEVEL_CHANGE: {
       char text[128];
       std::snprintf(text, sizeof text, "Accept Parental Level Change Request to level %d?", static_cast<int>(p1));
-      const bool accept = ShowBox(text, "Accept Change?", kButtonsYesNo) == kAnswerYes;
+      const bool accept = ShowBox(text, "Accept Change?", PromptButtons::kYesNo) == kPromptYes;
       if (m_pDvdControl) m_pDvdControl->AcceptParentalLevelChange(accept ? 1 : 0);
       break;
     }
@@ -196,14 +198,14 @@ void CDvdMpcCore::HandleEvent(int32_t code, intptr_t p1, intptr_t p2) {
 
 void CDvdMpcCore::HandleError(int32_t code) {
   if (code >= DVD_ERROR_Unexpected && code <= DVD_ERROR_IncompatibleDiscAndDecoderRegions) {
-    ShowBox(ErrorText(code), "Error", kButtonsOk);
+    ShowBox(ErrorText(code), "Error", PromptButtons::kOk);
     if (m_pMC) m_pMC->Stop();
   }
   m_callback->OnError();
 }
 
 void CDvdMpcCore::HandleWarning(int32_t code) {
-  if (const char* text = WarningText(code)) ShowBox(text, "Warning", kButtonsOk);
+  if (const char* text = WarningText(code)) ShowBox(text, "Warning", PromptButtons::kOk);
   m_callback->OnWarning();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "TarnPlayer.h"
+#include "app/user_prompt.h"
 #include "platform/message_queue.h"
 
 namespace tarn {
@@ -28,17 +29,11 @@ class IHostWindow {
   ~IHostWindow() = default;
 };
 
-// Message box kinds and answers, with the platform's numbers.
-enum MessageBoxIcon : int32_t { kIconNone = 0, kIconInformation = 0x40 };
-enum MessageBoxButtons : int32_t { kButtonsOk = 0, kButtonsYesNo = 4 };
-enum MessageBoxAnswer : int32_t { kAnswerOk = 1, kAnswerYes = 6, kAnswerNo = 7 };
-
-// The dialog that owns a core: it shows the core's message boxes and hears
-// the corrected crop size.
+// The dialog that owns a core: it shows the core's message boxes through
+// its prompt and hears the corrected crop size.
 class ICoreOwner {
  public:
-  virtual int32_t MessageBox(const std::string& text, const std::string& caption, int32_t icon,
-                             int32_t buttons) = 0;
+  virtual UserPrompt& Prompt() = 0;
   // UM_CROP_ASPECT: the crop rectangle's size once the display aspect is applied.
   virtual void OnCropAspect(int32_t width, int32_t height) {}
 

@@ -183,7 +183,7 @@ void TitleRipperFailure(ISeekHost& host, int32_t target) {
                   "Failed to search to Title%d, so cannot play this title. \nPlease click top-right button switch "
                   "to DVD Recorder screen and try again.",
                   static_cast<int>(target));
-    host.MessageBox(text, "Note");
+    host.Prompt().Tell(text, "Note");
   }
   Log(kLogInfo, "safe search process failed, send close dvd player message!.\n");
   if (batch) host.SendToWindow(UM_NEXT_TITLE, 0, 0);
@@ -204,7 +204,7 @@ void EditorSuccess(ISeekHost& host, SeekForm form) {
 
 void EditorFailure(ISeekHost& host) {
   Log(kLogInfo, "SDTC: failed, send close message!.\n");
-  host.MessageBox("Play Video Failed!", "Note");
+  host.Prompt().Tell("Play Video Failed!", "Note");
   SetClockMode(CVirtualClock::kModeNormal);
   host.StopPlayback();
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/user_prompt.h"
 #include "jobs/rip_job.h"
 #include "platform/named_event.h"
 
@@ -22,7 +23,8 @@ class ISeekHost {
   // Sends a user message (UM_LOADING_OPEN, UM_LOADING_CLOSE, UM_START_TITLE_RIP,
   // UM_CLOSE_PLAYER, UM_JOB_RESULT, UM_NEXT_TITLE) to the window.
   virtual intptr_t SendToWindow(uint32_t message, intptr_t wparam, intptr_t lparam) = 0;
-  virtual int32_t MessageBox(const std::string& text, const std::string& caption) = 0;
+  // The window's message boxes (the seek's notes, caption "Note").
+  virtual UserPrompt& Prompt() = 0;
   // The title ripper's rows; null when the window has none.
   virtual const std::vector<RipJob>* Jobs() { return nullptr; }
   // Crop editor after arrival: build the crop bitmap, start the overlay and,

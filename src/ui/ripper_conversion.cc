@@ -3,6 +3,7 @@
 #include "convert/computer_shutdown.h"
 #include "convert/conversion_driver.h"
 #include "convert/encoder_library.h"
+#include "convert/free_space.h"
 #include "convert/frame_exchange.h"
 #include "convert/job_range.h"
 #include "ui/source_rows.h"
@@ -14,11 +15,7 @@ namespace tarn {
 ConversionRipperDriver::~ConversionRipperDriver() { WaitForThread(); }
 
 int ConversionRipperDriver::CheckFreeSpace(int estimateMB, const std::string& path) {
-  return tarn::CheckFreeSpace(estimateMB, path, *this);
-}
-
-bool ConversionRipperDriver::AskYesNo(const std::string& text, const std::string& caption) {
-  return view_.AskYesNo(text, caption);
+  return tarn::CheckFreeSpace(estimateMB, path, view_);
 }
 
 int ConversionRipperDriver::LoadEncoderLibrary() { return tarn::LoadEncoderLibrary(); }

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <thread>
 
-#include "convert/free_space.h"
 #include "ui/ripper_services.h"
 #include "ui/ripper_view.h"
 
@@ -13,7 +12,7 @@ namespace tarn {
 
 class CTitleRipperBatch;
 
-class ConversionRipperDriver final : public IRipperDriver, public QuestionView {
+class ConversionRipperDriver final : public IRipperDriver {
  public:
   explicit ConversionRipperDriver(ITitleRipperView& view) : view_(view) {}
   ~ConversionRipperDriver();  // waits for a ripper thread that still runs
@@ -26,7 +25,6 @@ class ConversionRipperDriver final : public IRipperDriver, public QuestionView {
   void SetJobRange(int64_t start, int64_t end) override;
   void StartRipperThread() override;
   void ShutdownComputer() override;
-  bool AskYesNo(const std::string& text, const std::string& caption) override;
 
   // Waits (handling the calling thread's messages) until the last ripper
   // thread has ended.

@@ -60,10 +60,9 @@ void CoreRipperPlayback::RunTitleSeek(int targetTitle) {
     const bool batch = Conversion().batch != 0;
     if (batch) SendToWindow(UM_JOB_RESULT, 1, 0);
     else
-      view_.ShowMessage("Failed to search to Title" + std::to_string(targetTitle) +
-                            ", so cannot play this title. \nPlease click top-right button switch to DVD Recorder "
-                            "screen and try again.",
-                        "", MessageIcon::kNone);
+      view_.Tell("Failed to search to Title" + std::to_string(targetTitle) +
+                 ", so cannot play this title. \nPlease click top-right button switch to DVD Recorder "
+                 "screen and try again.");
     Log(kLogInfo, "safe search process failed, send close dvd player message!.\n");
     if (batch) SendToWindow(UM_NEXT_TITLE, 0, 0);
     return;
@@ -154,17 +153,6 @@ void CoreRipperPlayback::OnDomainChange(int32_t) {
 void CoreRipperPlayback::OnTitleChange(uint32_t) {
   SignalSeekEvent(seekEvent_);
   if (CDvdMpcCore* core = CurrentCore()) core->LayoutVideo();
-}
-
-int32_t CoreRipperPlayback::MessageBox(const std::string& text, const std::string& caption, int32_t icon,
-                                       int32_t buttons) {
-  if (buttons == kButtonsYesNo) return view_.AskYesNo(text, caption) ? kAnswerYes : kAnswerNo;
-  view_.ShowMessage(text, caption, icon == kIconInformation ? MessageIcon::kInformation : MessageIcon::kNone);
-  return kAnswerOk;
-}
-
-int32_t CoreRipperPlayback::MessageBox(const std::string& text, const std::string& caption) {
-  return MessageBox(text, caption, kIconNone, kButtonsOk);
 }
 
 intptr_t CoreRipperPlayback::SendToWindow(uint32_t message, intptr_t wparam, intptr_t lparam) {

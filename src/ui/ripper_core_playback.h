@@ -57,10 +57,9 @@ class CoreRipperPlayback final : public IRipperPlayback,
   void OnDomainChange(int32_t domain) override;
   void OnTitleChange(uint32_t title) override;
 
-  // ICoreOwner and ISeekHost
-  int32_t MessageBox(const std::string& text, const std::string& caption, int32_t icon, int32_t buttons) override;
+  // ICoreOwner and ISeekHost: their message boxes are the window's.
+  UserPrompt& Prompt() override { return view_; }
   intptr_t SendToWindow(uint32_t message, intptr_t wparam, intptr_t lparam) override;
-  int32_t MessageBox(const std::string& text, const std::string& caption) override;
   const std::vector<RipJob>* Jobs() override { return &jobs_; }
 
   // IHostWindow

@@ -1,26 +1,20 @@
 #pragma once
-// What the title ripper's logic needs of its window: message boxes, the
-// progress and loading dialogs, the preview time text, the file browser and
-// the screen-saver blocker. The rows' cells, selection and scrolling reach
-// the view through SourceRowsView. The Qt window and the command-line front
-// end each implement this; tests record the calls.
+// What the title ripper's logic needs of its window: message boxes (the
+// window's UserPrompt), the progress and loading dialogs, the preview time
+// text, the file browser and the screen-saver blocker. The rows' cells,
+// selection and scrolling reach the view through SourceRowsView. The Qt
+// window and the command-line front end each implement this; tests record
+// the calls.
 #include <string>
+
+#include "app/user_prompt.h"
 
 namespace tarn {
 
 struct RipJob;
 
-enum class MessageIcon { kNone, kInformation, kQuestion, kWarning };
-
-class ITitleRipperView {
+class ITitleRipperView : public UserPrompt {
  public:
-  virtual ~ITitleRipperView() = default;
-
-  // A modal message box with an OK button.
-  virtual void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) = 0;
-  // A modal Yes/No message box; true for Yes.
-  virtual bool AskYesNo(const std::string& text, const std::string& caption) = 0;
-
   virtual void OpenProgress(const std::string& caption) = 0;  // replaces an open one
   virtual void CloseProgress() = 0;
   virtual bool ProgressOpen() const = 0;

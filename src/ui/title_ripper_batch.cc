@@ -128,7 +128,7 @@ void CTitleRipperBatch::StartBatch() {
 int CTitleRipperBatch::BatchTotalMB() {
   const AVOutputProfile* profile = catalogue_.CurrentProfile();
   if (!profile) {
-    view_.ShowMessage("Failed of Getting current profile, Please restart software!", "", MessageIcon::kNone);
+    view_.Tell("Failed of Getting current profile, Please restart software!");
     return 0;
   }
   return static_cast<int>(tarn::BatchTotalMB(rows_, *profile));
@@ -276,8 +276,7 @@ void CTitleRipperBatch::BatchDone() {
   queue_.Send(UM_CLOSE_PLAYER, 0, 0);
   if (!settings_.shutdownComputer || cs.userStopped) {
     view_.BringToForeground();
-    if (cs.userStopped) view_.ShowMessage("Mission Stopped!", "", MessageIcon::kInformation);
-    else view_.ShowMessage("Mission accomplished!", "", MessageIcon::kInformation);
+    view_.Tell(cs.userStopped ? "Mission Stopped!" : "Mission accomplished!", "", PromptIcon::kInformation);
     view_.OpenFolder(settings_.outputFolder);
   } else {
     driver_.ShutdownComputer();

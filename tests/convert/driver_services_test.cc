@@ -15,13 +15,15 @@
 namespace tarn {
 namespace {
 
-class AnsweringView final : public QuestionView {
+class AnsweringView final : public UserPrompt {
  public:
   explicit AnsweringView(bool answer) : answer_(answer) {}
-  bool AskYesNo(const std::string& text, const std::string& caption) override {
-    texts.push_back(text);
-    captions.push_back(caption);
-    return answer_;
+  int Ask(PromptIcon icon, std::string_view text, std::string_view caption, PromptButtons buttons) override {
+    EXPECT_EQ(icon, PromptIcon::kQuestion);
+    EXPECT_EQ(buttons, PromptButtons::kYesNo);
+    texts.emplace_back(text);
+    captions.emplace_back(caption);
+    return answer_ ? kPromptYes : kPromptNo;
   }
   std::vector<std::string> texts, captions;
 

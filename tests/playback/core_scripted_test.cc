@@ -216,7 +216,7 @@ TEST_F(ScriptedCoreTest, ErrorsAndWarnings) {
 
 TEST_F(ScriptedCoreTest, ParentalLevelAsksAndPassesTheAnswer) {
   OpenAttached();
-  window.answers = {kAnswerYes, kAnswerNo};
+  window.answers = {kPromptYes, kPromptNo};
   Graph().Push(EC_DVD_PARENTAL_LEVEL_CHANGE, 6);
   Graph().Push(EC_DVD_PARENTAL_LEVEL_CHANGE, 3);
   Deliver();

@@ -8,14 +8,14 @@ TestWindow::TestWindow(int32_t w, int32_t h)
         return 0;
       }) {}
 
-int32_t TestWindow::MessageBox(const std::string& text, const std::string& caption, int32_t, int32_t buttons) {
-  boxes.push_back(caption + "|" + text);
+int TestWindow::Ask(PromptIcon, std::string_view text, std::string_view caption, PromptButtons buttons) {
+  boxes.push_back(std::string(caption) + "|" + std::string(text));
   if (!answers.empty()) {
-    const int32_t answer = answers.front();
+    const int answer = answers.front();
     answers.pop_front();
     return answer;
   }
-  return buttons == kButtonsYesNo ? kAnswerNo : kAnswerOk;
+  return buttons == PromptButtons::kYesNo ? kPromptNo : kPromptOk;
 }
 
 }  // namespace tarn::test

@@ -1,7 +1,7 @@
 #pragma once
 // A window for the playback core in tests: a message queue on the test's
-// thread as the host window, message boxes answered from a script, and a
-// callback that records what the core told it.
+// thread as the host window, message boxes (its prompt) answered from a
+// script, and a callback that records what the core told it.
 #include <deque>
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@
 
 namespace tarn::test {
 
-class TestWindow : public IHostWindow, public ICoreOwner, public IDvdMpcCallback {
+class TestWindow : public IHostWindow, public ICoreOwner, public IDvdMpcCallback, public UserPrompt {
  public:
   explicit TestWindow(int32_t width = 640, int32_t height = 480);
 
@@ -21,7 +21,8 @@ class TestWindow : public IHostWindow, public ICoreOwner, public IDvdMpcCallback
     *w = width;
     *h = height;
   }
-  int32_t MessageBox(const std::string& text, const std::string& caption, int32_t icon, int32_t buttons) override;
+  UserPrompt& Prompt() override { return *this; }
+  int Ask(PromptIcon icon, std::string_view text, std::string_view caption, PromptButtons buttons) override;
 
   void OnTimeUpdate() override { notes.push_back("time"); }
   void OnOperationInhibited() override { notes.push_back("inhibited"); }
@@ -35,7 +36,7 @@ class TestWindow : public IHostWindow, public ICoreOwner, public IDvdMpcCallback
   void OnButtonChange() override { notes.push_back("button"); }
 
   int32_t width, height;
-  std::deque<int32_t> answers;  // message box answers, in order; OK / No when empty
+  std::deque<int> answers;  // message box answers, in order; OK / No when empty
   std::vector<std::string> boxes;  // "caption|text"
   std::vector<std::string> notes;
   platform::MessageQueue queue;

@@ -29,10 +29,7 @@ class SeekWindow : public TestWindow, public ISeekHost {
     if (message == UM_JOB_RESULT) jobResult = wparam;
     return 0;
   }
-  int32_t MessageBox(const std::string& text, const std::string& caption) override {
-    return TestWindow::MessageBox(text, caption, kIconInformation, kButtonsOk);
-  }
-  using TestWindow::MessageBox;
+  UserPrompt& Prompt() override { return *this; }
   const std::vector<RipJob>* Jobs() override { return &jobs; }
   void StartCropOverlay(CDvdMpcCore&) override { sent.push_back(0); }  // 0 marks the overlay start
 

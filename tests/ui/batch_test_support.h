@@ -20,10 +20,13 @@ namespace tarn::test {
 
 class RecordingView : public ITitleRipperView {
  public:
-  void ShowMessage(const std::string& text, const std::string&, MessageIcon) override { messages.push_back(text); }
-  bool AskYesNo(const std::string& text, const std::string&) override {
-    questions.push_back(text);
-    return answer;
+  int Ask(PromptIcon, std::string_view text, std::string_view, PromptButtons buttons) override {
+    if (buttons == PromptButtons::kOk) {
+      messages.emplace_back(text);
+      return kPromptOk;
+    }
+    questions.emplace_back(text);
+    return answer ? kPromptYes : kPromptNo;
   }
   void OpenProgress(const std::string& caption) override { progress = true, progressCaption = caption; }
   void CloseProgress() override { progress = false; }
