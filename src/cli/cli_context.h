@@ -15,6 +15,9 @@ namespace tarn::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
+// rip: every title was converted, but parts of one could not be read from
+// the disc and are missing from its output.
+inline constexpr int kExitIncomplete = 3;
 
 struct CliContext {
   std::string programFolder;   // ends in "/"

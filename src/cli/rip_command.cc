@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -61,6 +62,18 @@ bool LoadRows(const RipOptions& o, CatalogueWindow window, const DvdReaderLibrar
   return true;
 }
 
+// Why a title the list could not use cannot be converted: the damaged or
+// missing file as the DVD information library names it.
+std::string UnusableTitleReason(const DvdReaderLibrary& library, const std::string& folder, int title) {
+  std::string problem;
+  if (library.ConnectDVD(folder)) problem = library.TitleProblem(title);
+  library.DisconnectDVD();
+  const std::string noSuchTitle = "the disc has no title " + std::to_string(title);
+  if (problem.empty()) return noSuchTitle;
+  if (problem.rfind(noSuchTitle, 0) == 0) return problem;
+  return "title " + std::to_string(title) + " cannot be read: " + problem;
+}
+
 // A job that fails before the batch runs, printed as the batch prints one
 // unless the results go out as JSON.
 JobOutcome FailedBeforeStart(const RipJob& job, std::string reason, bool print) {
@@ -78,9 +91,10 @@ void PrintJson(const std::string& disc, const std::vector<JobOutcome>& outcomes)
   for (const JobOutcome& o : outcomes) {
     w.BeginObject()
         .Field("title", static_cast<int64_t>(o.title))
-        .Field("status", o.completed ? "Completed" : "Failed")
+        .Field("status", o.Incomplete() ? "Incomplete" : o.completed ? "Completed" : "Failed")
         .Field("output", o.output)
-        .Field("bytes", o.bytes < 0 ? int64_t{0} : o.bytes);
+        .Field("bytes", o.bytes < 0 ? int64_t{0} : o.bytes)
+        .Field("missingSeconds", std::round(o.missingSeconds * 100.0) / 100.0);
     if (!o.completed) w.Field("reason", o.reason);
     w.Key("sideFiles").BeginArray();
     for (const std::string& f : o.sideFiles) w.String(f);
@@ -126,8 +140,8 @@ int RunRip(CliContext& ctx) {
   for (int i = 0; i < rows.Count(); ++i) {
     const SourceRow& row = *rows.Row(i);
     if (!row.job->checked || row.chapters > 0) continue;
-    missing.push_back(FailedBeforeStart(*row.job, "the disc has no title " + std::to_string(row.job->titleIndex + 1),
-                                        !ctx.json));
+    missing.push_back(
+        FailedBeforeStart(*row.job, UnusableTitleReason(library, sourceFolder, row.job->titleIndex + 1), !ctx.json));
     rows.SetChecked(i, false);
   }
 
@@ -184,7 +198,9 @@ int RunRip(CliContext& ctx) {
   const bool allCompleted =
       missing.empty() && static_cast<int>(view.Outcomes().size()) == checked &&
       std::all_of(outcomes.begin(), outcomes.end(), [](const JobOutcome& o) { return o.completed; });
-  return allCompleted ? kExitOk : kExitFailure;
+  if (!allCompleted) return kExitFailure;
+  const bool anyIncomplete = std::any_of(outcomes.begin(), outcomes.end(), [](const JobOutcome& o) { return o.Incomplete(); });
+  return anyIncomplete ? kExitIncomplete : kExitOk;
 }
 
 }  // namespace tarn::cli

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/log.h"
+#include "convert/job_range.h"
 #include "jobs/output_naming.h"
 #include "jobs/rip_job.h"
 
@@ -46,6 +47,8 @@ std::vector<std::string> SideFilesOf(const std::string& output) {
 }
 
 }  // namespace
+
+bool JobOutcome::Incomplete() const { return completed && RangeIncomplete(missingSeconds); }
 
 ConsoleRipperView::ConsoleRipperView(bool answerYes, bool printLines)
     : answerYes_(answerYes), printLines_(printLines), terminal_(::isatty(STDERR_FILENO) == 1) {
@@ -139,9 +142,13 @@ void ConsoleRipperView::JobFinished(int, const RipJob& job, bool completed) {
   } else {
     o.reason = "the conversion produced no usable output";
   }
+  if (completed) o.missingSeconds = job.missingSeconds;
   converting_ = false;
   if (printLines_) {
-    if (completed) std::printf("Completed %s\n", o.output.c_str());
+    if (o.Incomplete())
+      std::printf("Incomplete %s (%.1f s of the title could not be read from the disc)\n", o.output.c_str(),
+                  o.missingSeconds);
+    else if (completed) std::printf("Completed %s\n", o.output.c_str());
     else std::printf("Failed %d %s\n", o.title, o.reason.c_str());
     std::fflush(stdout);
   }

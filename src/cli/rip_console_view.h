@@ -19,6 +19,11 @@ struct JobOutcome {
   int64_t bytes = -1;  // -1 when no file is there
   std::vector<std::string> sideFiles;
   std::string reason;  // why it failed
+  // Seconds of the converted range missing from the output because the
+  // disc could not be read there; above the limit a completed job is
+  // reported as incomplete.
+  double missingSeconds = 0.0;
+  bool Incomplete() const;
 };
 
 class ConsoleRipperView final : public ITitleRipperView {

@@ -52,8 +52,12 @@ constexpr const char* kRipHelp =
     "  --json               print the results as one JSON document\n"
     "\n"
     "Prints \"Completed PATH\" or \"Failed TITLE REASON\" per title; Ctrl-C stops (the partial file is\n"
-    "deleted). Exit status: 0 all completed, 1 a title failed, 2 usage error or no valid disc,\n"
-    "128+N stopped by signal N (130 Ctrl-C, 143 SIGTERM).\n";
+    "deleted). Parts of a damaged disc that cannot be read are skipped and the rest is kept: when more\n"
+    "than a second of the title is missing the line reads \"Incomplete PATH (S s of the title could not\n"
+    "be read from the disc)\" (JSON: status \"Incomplete\", missingSeconds), and the log names the\n"
+    "missing stretches.\n"
+    "Exit status: 0 all completed, 1 a title failed, 2 usage error or no valid disc, 3 all converted but\n"
+    "parts of a title could not be read (see above), 128+N stopped by signal N (130 Ctrl-C, 143 SIGTERM).\n";
 
 }  // namespace
 

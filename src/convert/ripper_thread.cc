@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "app/user_messages.h"
 #include "convert/conversion_steps.h"
+#include "convert/job_range.h"
 #include "jobs/output_naming.h"
 #include "jobs/rip_job.h"
 #include "platform/message_queue.h"
@@ -24,6 +25,26 @@ void EndRipper() {
   ConversionState& state = Conversion();
   state.remuxRunning = 0;
   state.recording = 0;
+}
+
+// How much of the job's range no picture covered: the stretches the disc
+// could not be read, which the conversion skipped. The gaps inside the range
+// were logged as the pictures came; the tail is logged here.
+double MeasureMissingRange(const std::string& outputPath) {
+  const JobRange& range = CurrentJobRange();
+  if (const RangeGap tail = UncoveredTail(range); tail.Length() >= kReportedGap) {
+    Log(kLogInfo, "No picture of the title from %s to the end of the range at %s reached the conversion\n",
+        TitleTimeText(tail.from).c_str(), TitleTimeText(tail.to).c_str());
+  }
+  const double missing = MissingSeconds(range);
+  const double length = static_cast<double>(range.end.load() - range.start.load()) / 1e7;
+  if (RangeIncomplete(missing)) {
+    Log(kLogError, "%.1f s of the %.1f s range could not be read from the disc and are missing from %s\n", missing,
+        length, outputPath.c_str());
+  } else {
+    Log(kLogInfo, "Pictures cover the range but for %.2f s\n", missing);
+  }
+  return missing;
 }
 
 // A job that cannot even start (no row, no profile) ends as Failed and the
@@ -84,6 +105,11 @@ void RipperThreadMain(const ConversionJobContext& context) {
     Log(kLogInfo, "user stopped ripper process, so send complete message\n");
     return EndRipper();
   }
+  const double missing = MeasureMissingRange(outputPath);
+  auto recordMissing = [&] { job->missingSeconds = missing; };
+  if (context.window) context.window->SendCall(recordMissing);
+  else recordMissing();
+
   if (!OutputLooksGood(outcome.sizeBytes)) {
     PostToWindow(context.window, UM_JOB_RESULT, 1);
     PostToWindow(context.window, UM_NEXT_TITLE, 0);

@@ -54,6 +54,10 @@ int TimestampRepair::OnVideoFrame(int width, int height, int64_t streamTime, int
     env_.ReportToClock(streamTime, start);
     return 0;
   }
+  if (const RangeGap gap = CoverPicture(range_, start, stop); gap.Length() >= kReportedGap) {
+    Log(kLogInfo, "No picture of the title from %s to %s reached the conversion: %.2f s are missing there\n",
+        TitleTimeText(gap.from).c_str(), TitleTimeText(gap.to).c_str(), static_cast<double>(gap.Length()) / 1e7);
+  }
   const int64_t lastPts = x.lastVideoPts.load();
   if (x.videoSeen.load() && start <= lastPts) {
     Log(kLogInfo, "Get duplicate Video frame last pts:%" PRId64 ", cur pts:%" PRId64 "\n", lastPts, start);

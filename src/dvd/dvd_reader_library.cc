@@ -34,6 +34,7 @@ bool DvdReaderLibrary::Load(const std::string& programFolder) {
   ok &= Bind(library_, "DVD_DECODER_GetAudioStream", audioStream_, error_);
   ok &= Bind(library_, "DVD_DECODER_GetStreams", subStreams_, error_);
   ok &= Bind(library_, "DVD_DECODER_GetStream", subStream_, error_);
+  ok &= Bind(library_, "DVD_DECODER_GetTitleProblem", titleProblem_, error_);
   loaded_ = ok;
   return ok;
 }
@@ -53,6 +54,11 @@ int DvdReaderLibrary::GetTitleNumber() const {
 }
 
 bool DvdReaderLibrary::PlayMovie(int titleNumber) const { return loaded_ && playMovie_(titleNumber) == 1; }
+
+std::string DvdReaderLibrary::TitleProblem(int titleNumber) const {
+  const char* text = loaded_ ? titleProblem_(titleNumber) : nullptr;
+  return text ? text : "";
+}
 
 double DvdReaderLibrary::GetTitleInfo(int titleIndex) const {
   double seconds = 0.0;

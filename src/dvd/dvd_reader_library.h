@@ -25,6 +25,9 @@ class DvdReaderLibrary {
   int GetTitleNumber() const;
   // True when the 1-based title is selected and usable.
   bool PlayMovie(int titleNumber) const;
+  // Why the 1-based title cannot be used, naming the damaged or missing
+  // file; empty when it can.
+  std::string TitleProblem(int titleNumber) const;
   double GetTitleInfo(int titleIndex) const;
   int GetChapterNumber(int titleNumber) const;
   uint8_t GetAspect() const;
@@ -56,6 +59,7 @@ class DvdReaderLibrary {
   DVD_DECODER_GetAudioStreamFn audioStream_ = nullptr;
   DVD_DECODER_GetStreamsFn subStreams_ = nullptr;
   DVD_DECODER_GetStreamFn subStream_ = nullptr;
+  DVD_DECODER_GetTitleProblemFn titleProblem_ = nullptr;
 };
 
 }  // namespace tarn

@@ -1,5 +1,7 @@
 #include "dvd/open_disc_playback.h"
 
+#include <sys/stat.h>
+
 #include "app/settings.h"
 #include "jobs/rip_job.h"
 #include "platform/paths.h"
@@ -49,6 +51,15 @@ void WindowSpecificStart(const PlaybackWindow& window, CDvdMpcCore& core) {
 
 }  // namespace
 
+std::string NotValidDvdSourceText(const std::string& source) {
+  struct stat st {};
+  if (::stat(source.c_str(), &st) == 0) {
+    if (S_ISREG(st.st_mode)) return "The opened ISO image is not a valid DVD source";
+    if (S_ISBLK(st.st_mode)) return "The opened disc is not a valid DVD source";
+  }
+  return kNotValidDvdSource;
+}
+
 bool OpenDiscPlayback(const PlaybackWindow& window, const std::string& folder, const CaptureHooks& capture) {
   DestroyCurrentCore();
 
@@ -60,7 +71,7 @@ bool OpenDiscPlayback(const PlaybackWindow& window, const std::string& folder, c
     core->Close();
     SetCurrentCore(nullptr);
     delete core;
-    if (window.owner) window.owner->Prompt().Tell(kNotValidDvdSource, "Note", PromptIcon::kInformation);
+    if (window.owner) window.owner->Prompt().Tell(NotValidDvdSourceText(folder), "Note", PromptIcon::kInformation);
     return false;
   }
 

@@ -35,6 +35,9 @@ struct CaptureHooks {
 };
 
 inline constexpr const char* kNotValidDvdSource = "The opened directory is not a valid DVD source";
+// The same message with the source called what it is: a directory, an ISO
+// image (a file) or a disc (a device node).
+std::string NotValidDvdSourceText(const std::string& source);
 
 // True when the disc plays; false after the message box when it cannot be
 // opened (no core remains then).

@@ -27,6 +27,10 @@ struct RipJob {
   int32_t cropLeft = 0, cropTop = 0, cropRight = 0, cropBottom = 0;
   std::string status = "Ready";
   int32_t checked = 0;
+  // Set when the job's conversion ends: seconds of the converted range that
+  // could not be read from the disc and are missing from the output (the
+  // conversion skips unreadable parts and keeps the rest).
+  double missingSeconds = 0.0;
 };
 
 // 1 when the trimmed range differs from the full range by more than 0.1 s at

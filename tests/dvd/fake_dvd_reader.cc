@@ -37,3 +37,4 @@ EXPORT char DVD_DECODER_GetAudioStreams(int i) { return i == 0 ? 0 : -1; }
 EXPORT const char* DVD_DECODER_GetAudioStream(int) { return "English AC3 2ch"; }
 EXPORT char DVD_DECODER_GetStreams(int) { return -1; }
 EXPORT const char* DVD_DECODER_GetStream(int) { return ""; }
+EXPORT const char* DVD_DECODER_GetTitleProblem(int) { return ""; }

@@ -66,6 +66,13 @@ DVDREADER_API const char* DVD_DECODER_GetAudioStream(int stream);
 DVDREADER_API char DVD_DECODER_GetStreams(int stream);
 DVDREADER_API const char* DVD_DECODER_GetStream(int stream);
 
+// Why title `title` (1-based) cannot be used, naming the damaged or missing
+// file, e.g. "VTS_01_0.IFO is damaged or cut short (and so is its backup
+// VTS_01_0.BUP)" or "VTS_01_1.VOB is missing"; "" when the title can be
+// used, "no disc is open" without a disc. Valid until the next call of the
+// library.
+DVDREADER_API const char* DVD_DECODER_GetTitleProblem(int title);
+
 #undef DVDREADER_API
 
 typedef void (*DVD_DECODER_DisconnectDVDFn)(void);
@@ -82,6 +89,7 @@ typedef char (*DVD_DECODER_GetAudioStreamsFn)(int stream);
 typedef const char* (*DVD_DECODER_GetAudioStreamFn)(int stream);
 typedef char (*DVD_DECODER_GetStreamsFn)(int stream);
 typedef const char* (*DVD_DECODER_GetStreamFn)(int stream);
+typedef const char* (*DVD_DECODER_GetTitleProblemFn)(int title);
 
 #ifdef __cplusplus
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdio>
 
 #include "stream_names.h"
 
@@ -21,6 +22,16 @@ constexpr int kMaxAngles = 9;
 constexpr int64_t kSectorSize = DVD_VIDEO_LB_LEN;
 // IFO files hold tables only; anything larger is not one.
 constexpr size_t kMaxIfoSize = 32u << 20;
+
+// A title set holds its video in up to nine files VTS_nn_1.VOB .. VTS_nn_9.VOB.
+constexpr int kMaxVobParts = 9;
+
+// "VTS_01_0.IFO", "VTS_01_1.VOB", ...
+std::string SetFileName(int title_set, int part, const char* extension) {
+  char name[32];
+  std::snprintf(name, sizeof name, "VTS_%02d_%d.%s", title_set, part, extension);
+  return name;
+}
 
 int FromBcd(uint8_t value) { return (value >> 4) * 10 + (value & 0x0F); }
 
@@ -96,13 +107,35 @@ std::unique_ptr<Disc> Disc::Open(const std::string& path) {
 }
 
 Disc::Disc(Reader reader, VideoManager manager)
-    : reader_(std::move(reader)), manager_(std::move(manager)), titles_(manager_.titles.size()) {}
+    : reader_(std::move(reader)),
+      manager_(std::move(manager)),
+      titles_(manager_.titles.size()),
+      problems_(manager_.titles.size()) {}
 
 const TitleDetails* Disc::Title(int number) {
   if (number < 1 || number > TitleCount()) return nullptr;
   auto& slot = titles_[number - 1];
-  if (!slot) slot = ReadTitle(number);
+  if (!slot) slot = ReadTitle(number, problems_[number - 1]);
   return *slot ? &**slot : nullptr;
+}
+
+std::string Disc::TitleProblem(int number) {
+  if (number < 1 || number > TitleCount()) {
+    return "the disc has no title " + std::to_string(number) + " (its title table lists " +
+           std::to_string(TitleCount()) + ")";
+  }
+  return Title(number) ? std::string() : problems_[number - 1];
+}
+
+std::string Disc::InfoFileProblem(int title_set) {
+  const std::string ifo = SetFileName(title_set, 0, "IFO"), bup = SetFileName(title_set, 0, "BUP");
+  dvd_stat_t stat{};
+  const bool ifo_there = DVDFileStat(reader_.get(), title_set, DVD_READ_INFO_FILE, &stat) == 0;
+  const bool bup_there = DVDFileStat(reader_.get(), title_set, DVD_READ_INFO_BACKUP_FILE, &stat) == 0;
+  if (!ifo_there && !bup_there) return ifo + " and its backup " + bup + " are missing";
+  if (!ifo_there) return ifo + " is missing and its backup " + bup + " is damaged or cut short";
+  if (!bup_there) return ifo + " is damaged or cut short and its backup " + bup + " is missing";
+  return ifo + " is damaged or cut short (and so is its backup " + bup + ")";
 }
 
 const TitleSet* Disc::TitleSetNumber(int number) {
@@ -113,36 +146,60 @@ const TitleSet* Disc::TitleSetNumber(int number) {
   return found->second ? &*found->second : nullptr;
 }
 
-bool Disc::VideoPresent(int title_set, const ProgramChain& chain) {
+std::string Disc::VideoProblem(int title_set, const ProgramChain& chain) {
   dvd_stat_t video{};
-  if (DVDFileStat(reader_.get(), title_set, DVD_READ_TITLE_VOBS, &video) != 0 || video.size <= 0) {
-    return false;
+  if (DVDFileStat(reader_.get(), title_set, DVD_READ_TITLE_VOBS, &video) != 0 || video.size <= 0 ||
+      video.nr_parts < 1) {
+    return SetFileName(title_set, 1, "VOB") + " is missing";
   }
   const int64_t sectors = video.size / kSectorSize;
-  return std::all_of(chain.cells.begin(), chain.cells.end(), [sectors](const CellSectors& cell) {
+  const bool inside = std::all_of(chain.cells.begin(), chain.cells.end(), [sectors](const CellSectors& cell) {
     return cell.first <= cell.last && cell.last < sectors;
   });
+  if (inside) return {};
+  // The title's video runs past the end of the last VOB file there is.
+  const std::string last = SetFileName(title_set, video.nr_parts, "VOB");
+  if (video.nr_parts >= kMaxVobParts) return last + " is cut short";
+  return last + " is cut short or " + SetFileName(title_set, video.nr_parts + 1, "VOB") + " is missing";
 }
 
-std::optional<TitleDetails> Disc::ReadTitle(int number) {
+std::optional<TitleDetails> Disc::ReadTitle(int number, std::string& problem) {
   const TitleEntry& entry = manager_.titles[number - 1];
+  const std::string title = "title " + std::to_string(number);
   if (entry.title_set < 1 || entry.title_set > manager_.title_sets || entry.title_set > kMaxTitleSets) {
+    problem = "VIDEO_TS.IFO is damaged: it places " + title + " in title set " + std::to_string(entry.title_set) +
+              ", which the disc does not have";
     return std::nullopt;
   }
+  const std::string ifo = SetFileName(entry.title_set, 0, "IFO");
   const TitleSet* set = TitleSetNumber(entry.title_set);
-  if (!set) return std::nullopt;
-  if (entry.ttn < 1 || entry.ttn > static_cast<int>(set->titles.size())) return std::nullopt;
+  if (!set) {
+    problem = InfoFileProblem(entry.title_set);
+    return std::nullopt;
+  }
+  if (entry.ttn < 1 || entry.ttn > static_cast<int>(set->titles.size())) {
+    problem = "VIDEO_TS.IFO is damaged: it names a title of " + ifo + " that the file does not have for " + title;
+    return std::nullopt;
+  }
   const std::vector<PartOfTitle>& parts = set->titles[entry.ttn - 1];
   const int chapters = std::min<int>(entry.chapters, static_cast<int>(parts.size()));
-  if (chapters < 1) return std::nullopt;
-
-  const PartOfTitle& start = parts.front();
-  if (start.pgcn < 1 || start.pgcn > static_cast<int>(set->chains.size())) return std::nullopt;
-  const std::optional<ProgramChain>& chain = set->chains[start.pgcn - 1];
-  if (!chain || chain->cells.empty() || start.pgn < 1 || start.pgn > chain->programs) {
+  if (chapters < 1) {
+    problem = ifo + " is damaged: it lists no chapters for " + title;
     return std::nullopt;
   }
-  if (!VideoPresent(entry.title_set, *chain)) return std::nullopt;
+
+  const PartOfTitle& start = parts.front();
+  if (start.pgcn < 1 || start.pgcn > static_cast<int>(set->chains.size())) {
+    problem = ifo + " is damaged: " + title + " starts in a program chain the file does not have";
+    return std::nullopt;
+  }
+  const std::optional<ProgramChain>& chain = set->chains[start.pgcn - 1];
+  if (!chain || chain->cells.empty() || start.pgn < 1 || start.pgn > chain->programs) {
+    problem = ifo + " is damaged: the program chain of " + title + " does not fit its table";
+    return std::nullopt;
+  }
+  problem = VideoProblem(entry.title_set, *chain);
+  if (!problem.empty()) return std::nullopt;
 
   TitleDetails details;
   details.seconds = PlaybackSeconds(chain->playback_time);

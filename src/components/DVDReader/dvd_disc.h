@@ -39,6 +39,10 @@ class Disc {
   // tables are missing, inconsistent or point at video that is not there.
   // The record lives as long as the disc.
   const TitleDetails* Title(int number);
+  // Why title `number` cannot be used, naming the damaged or missing file
+  // ("VTS_01_0.IFO is damaged or cut short", "VTS_01_1.VOB is missing");
+  // empty when the title can be used.
+  std::string TitleProblem(int number);
 
  private:
   struct ReaderCloser {
@@ -47,15 +51,20 @@ class Disc {
   using Reader = std::unique_ptr<dvd_reader_t, ReaderCloser>;
 
   Disc(Reader reader, VideoManager manager);
-  std::optional<TitleDetails> ReadTitle(int number);
+  // The title's details, or nullopt with the reason in `problem`.
+  std::optional<TitleDetails> ReadTitle(int number, std::string& problem);
   const TitleSet* TitleSetNumber(int number);
-  bool VideoPresent(int title_set, const ProgramChain& chain);
+  // Why the chain's cells are not all inside the title set's VOB files
+  // (empty when they are).
+  std::string VideoProblem(int title_set, const ProgramChain& chain);
+  std::string InfoFileProblem(int title_set);
 
   Reader reader_;
   VideoManager manager_;
   std::map<int, std::optional<TitleSet>> title_sets_;  // nullopt: could not be read
   // One slot per title: empty until read, then the result of reading it.
   std::vector<std::optional<std::optional<TitleDetails>>> titles_;
+  std::vector<std::string> problems_;  // by title, once read
 };
 
 // `path` with trailing slashes removed and a final VIDEO_TS folder replaced

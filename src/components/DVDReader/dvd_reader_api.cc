@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "DVDReader.h"
 #include "dvd_disc.h"
@@ -16,6 +17,7 @@ struct Session {
   std::mutex mutex;
   std::unique_ptr<Disc> disc;
   const TitleDetails* current = nullptr;  // owned by `disc`
+  std::string problem;                    // the text GetTitleProblem handed out last
 };
 
 Session& session() {
@@ -144,6 +146,13 @@ const char* DVD_DECODER_GetStream(int stream) {
   Session& s = session();
   std::lock_guard lock(s.mutex);
   return s.current ? StreamText(s.current->subtitles, stream) : "";
+}
+
+const char* DVD_DECODER_GetTitleProblem(int title) {
+  Session& s = session();
+  std::lock_guard lock(s.mutex);
+  s.problem = s.disc ? s.disc->TitleProblem(title) : "no disc is open";
+  return s.problem.c_str();
 }
 
 }  // extern "C"
