@@ -1,7 +1,5 @@
 #include "convert/html_pages.h"
 
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 
 namespace tarn {
@@ -11,6 +9,8 @@ std::string FlvPageText(const std::string& movie, int width, int height) {
   const std::string h = std::to_string(height);
   std::string page;
   page += "<html><head><title>Tarn Software</title>\n";
+  page += kRuffleScriptLine;
+  page += kPageStyle;
   page += "<style><!-- \\\\\n";
   page += "body,td,a,.h{font-family:arial,sans-serif;}\n";
   page += "a{text-decoration:none; color:blue}\n";
@@ -43,6 +43,8 @@ std::string SwfPageText(const std::string& movie, int width, int height) {
   page += "<HEAD>\n";
   page += "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" />\n";
   page += "<TITLE>Tarn Software</TITLE>\n";
+  page += kRuffleScriptLine;
+  page += kPageStyle;
   page += "</HEAD>\n";
   page += "<BODY bgcolor=\"#ffffff\"Onload=\"javascript:set_movie('" + movie + "'); fs_play(); fs_color(1)\">\n";
   page += "<script language=\"JavaScript\">\n";
@@ -104,14 +106,6 @@ bool WriteHtmlPage(const std::string& pagePath, const std::string& text) {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.close();
   return static_cast<bool>(out);
-}
-
-bool CopyPlayerMovie(const std::string& programFolder, const std::string& outputFolder,
-                     const std::string& playerName) {
-  std::error_code ec;
-  std::filesystem::copy_file(programFolder + playerName, outputFolder + playerName,
-                             std::filesystem::copy_options::overwrite_existing, ec);
-  return !ec;
 }
 
 }  // namespace tarn

@@ -10,6 +10,7 @@
 #include "convert/conversion_steps.h"
 #include "convert/html_pages.h"
 #include "convert/output_frame.h"
+#include "convert/page_player_files.h"
 #include "jobs/output_naming.h"
 #include "jobs/rip_job.h"
 #include "platform/dynamic_library.h"
@@ -109,7 +110,7 @@ PostProcessResult ConvertAudio(const std::string& format, const std::string& fol
 
 void WriteFlvPage(const std::string& folder, const std::string& outputPath) {
   Log(kLogInfo, "Convert file: begin wite flv html file.\n");
-  CopyPlayerMovie(PostProcessProgramFolder(), folder, kFlvPlayerFile);
+  PlacePagePlayerFiles(PostProcessProgramFolder(), folder, kFlvPlayerFile);
   const OutputFrame& frame = CurrentOutputFrame();
   WriteHtmlPage(HtmlPagePath(folder, outputPath),
                 FlvPageText(HtmlMovieName(outputPath, "flv"), frame.width.load(), frame.height.load()));
@@ -131,7 +132,7 @@ PostProcessResult RemuxSwf(const std::string& folder, const std::string& outputP
   Log(kLogInfo, "Convert file: end remux swf file.\n");
 
   Log(kLogInfo, "Convert file: begin write swf html file.\n");
-  CopyPlayerMovie(PostProcessProgramFolder(), folder, kSwfPlayerFile);
+  PlacePagePlayerFiles(PostProcessProgramFolder(), folder, kSwfPlayerFile);
   const OutputFrame& frame = CurrentOutputFrame();
   WriteHtmlPage(HtmlPagePath(folder, outputPath),
                 SwfPageText(HtmlMovieName(outputPath, "swf"), frame.width.load(), frame.height.load()));

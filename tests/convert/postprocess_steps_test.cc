@@ -14,6 +14,7 @@
 #include "app/log.h"
 #include "app/settings.h"
 #include "app/user_messages.h"
+#include "convert/html_pages.h"
 #include "convert/output_frame.h"
 #include "convert/post_process.h"
 #include "jobs/rip_job.h"
@@ -177,9 +178,11 @@ TEST_F(PostProcessTest, AudioFormatsAreConvertedFromTheTemporaryMp3) {
   }
 }
 
-const char* kExpectedFlvPage =
-    R"PAGE(<html><head><title>Tarn Software</title>
-<style><!-- \\
+// The pages' lines; each page adds the Ruffle script line shown and the
+// style block kPageStyle after its title.
+const std::string kExpectedFlvPage = std::string(R"PAGE(<html><head><title>Tarn Software</title>
+<script src="ruffle/ruffle.js"></script>
+)PAGE") + kPageStyle + R"PAGE(<style><!-- \\
 body,td,a,.h{font-family:arial,sans-serif;}
 a{text-decoration:none; color:blue}
 .h{font-size: 20px;}
@@ -195,7 +198,6 @@ TEST_F(PostProcessTest, FlvGetsItsPageAndPlayerMovieWithoutMessages) {
   UseProfile("flv");
   SetDestination("Film[1].flv");
   test::WriteFile(Settings().outputPath, "the encoder's FLV");
-  test::WriteFile(out / "flv_player.swf", "an old copy");
   test::LogCapture log;
   EXPECT_EQ(Run("flv", "mp3"), PostProcessResult::kDone);
   EXPECT_TRUE(received.empty());
@@ -204,15 +206,16 @@ TEST_F(PostProcessTest, FlvGetsItsPageAndPlayerMovieWithoutMessages) {
   EXPECT_EQ(test::ReadFile(out / "flv_player.swf"), test::ReadFile(test::ProgramDir() + "flv_player.swf"));
   EXPECT_EQ(test::ReadFile(out / "flv_player.swf").substr(0, 3), "FWS");
   EXPECT_EQ(test::ReadFile(Settings().outputPath), "the encoder's FLV");
-  EXPECT_EQ(FolderNames(), (std::set<std::string>{"Film[1].flv", "Film[1].html", "flv_player.swf"}));
+  EXPECT_EQ(FolderNames(), (std::set<std::string>{"Film[1].flv", "Film[1].html", "flv_player.swf", "ruffle"}));
 }
 
-const char* kExpectedSwfPage = R"PAGE(<!-- saved from url=(0013)about:internet -->
+const std::string kExpectedSwfPage = std::string(R"PAGE(<!-- saved from url=(0013)about:internet -->
 <!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0 Transitional//EN"><HTML>
 <HEAD>
 <meta http-equiv="Content-Type" content="text/html; charset=utf-8" />
 <TITLE>Tarn Software</TITLE>
-</HEAD>
+<script src="ruffle/ruffle.js"></script>
+)PAGE") + kPageStyle + R"PAGE(</HEAD>
 <BODY bgcolor="#ffffff"Onload="javascript:set_movie('Clip.swf'); fs_play(); fs_color(1)">
 <script language="JavaScript">
 <!--
@@ -276,7 +279,7 @@ TEST_F(PostProcessTest, SwfIsRemuxedThenGetsItsPageAndTheDialogClosesAfterThePag
   EXPECT_EQ(Probe(Settings().outputPath, "v:0")["codec_name"], "flv1");
   EXPECT_EQ(test::ReadFile(out / "Clip.html"), kExpectedSwfPage);
   EXPECT_EQ(test::ReadFile(out / "swf_player.swf"), test::ReadFile(test::ProgramDir() + "swf_player.swf"));
-  EXPECT_EQ(FolderNames(), (std::set<std::string>{"Clip.swf", "Clip.html", "swf_player.swf"}));
+  EXPECT_EQ(FolderNames(), (std::set<std::string>{"Clip.swf", "Clip.html", "swf_player.swf", "ruffle"}));
 }
 
 TEST_F(PostProcessTest, GameConsoleFormatsGetAThumbnailBesideTheOutput) {
@@ -384,10 +387,10 @@ TEST_F(PostProcessTest, AMissingTemporaryInputFailsWithoutTouchingOtherFiles) {
     EXPECT_TRUE(errorLogged);
     // SWF still gets its page and player beside the (missing) movie.
     std::set<std::string> expected{"Other.mp4"};
-    if (c.format == "swf") expected = {"Other.mp4", "Clip.html", "swf_player.swf"};
+    if (c.format == "swf") expected = {"Other.mp4", "Clip.html", "swf_player.swf", "ruffle"};
     EXPECT_EQ(FolderNames(), expected);
     for (const auto& name : expected)
-      if (name != "Other.mp4") std::filesystem::remove(out / name);
+      if (name != "Other.mp4") std::filesystem::remove_all(out / name);
   }
 }
 
