@@ -49,6 +49,17 @@ class BatchTest : public ::testing::Test {
     rows.Insert(std::move(job), "Title");
   }
 
+  // A checked row of title `number`, an hour long, trimmed to [start, end)
+  // seconds.
+  void AddTrimmedRow(int number, double start, double end) {
+    AddRow(number, true, 3600);
+    RipJob& job = *rows.Row(rows.Count() - 1)->job;
+    job.trimmedStart = start;
+    job.trimmedEnd = end;
+    job.trimmed = 1;
+    playback.total = {1, 0, 0, 0};
+  }
+
   void Command(int id) { Run(kCommandMessage, id); }
   void Run(uint32_t message, intptr_t wparam = 0) {
     batch.Queue().Post(message, wparam, 0);
@@ -214,12 +225,7 @@ TEST_F(BatchTest, ADiscThatNoLongerOpensFailsEachRowInsteadOfWaitingForever) {
 }
 
 TEST_F(BatchTest, TheJobStartsAtItsWindowWithATrimmedRange) {
-  AddRow(1, true, 3600);
-  RipJob& job = *rows.Row(0)->job;
-  job.trimmedStart = 30;
-  job.trimmedEnd = 600;
-  job.trimmed = 1;
-  playback.total = {1, 0, 0, 0};
+  AddTrimmedRow(1, 30, 600);
   Command(kCmdStartNow);
   ASSERT_EQ(playback.playedAt.size(), 1u);
   // Playback starts a little before the range, which the capture trims.
@@ -247,12 +253,7 @@ TEST_F(BatchTest, TheCaptureIsHeldAcrossTheJumpToTheJobsStart) {
 // as soon as the job is recording: the job's own record must be in place
 // by then, not the previous job's, whose position had reached its end.
 TEST_F(BatchTest, TheJobsProgressIsWrittenBeforeItRecords) {
-  AddRow(1, true, 3600);
-  RipJob& job = *rows.Row(0)->job;
-  job.trimmedStart = 30;
-  job.trimmedEnd = 600;
-  job.trimmed = 1;
-  playback.total = {1, 0, 0, 0};
+  AddTrimmedRow(1, 30, 600);
   RipProgress& previous = Progress();
   previous.startSeconds = 0;
   previous.currentSeconds = 3600;
