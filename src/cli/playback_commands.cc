@@ -79,6 +79,9 @@ class CliPlaybackWindow : public IHostWindow,
     return buttons == PromptButtons::kYesNo ? kPromptNo : kPromptOk;
   }
   intptr_t SendToWindow(uint32_t, intptr_t, intptr_t) override { return 0; }
+  // The windows' note points to a screen the command line does not have;
+  // seek and play report a title not reached in their own words.
+  void TitleNotReached(int32_t) override {}
 
   void OnTimeUpdate() override {
     ++timeEvents;
@@ -141,6 +144,11 @@ void WriteSeekFields(JsonWriter& w, const SafeSearchResult& r) {
       .Field("currentTitle", static_cast<int64_t>(core ? core->CurrentTitle() : 0));
 }
 
+void ReportNotReached(int32_t target, const SafeSearchResult& r) {
+  std::fprintf(stderr, "tarn-orvane-cli: title %d was not reached after %d attempts, so it cannot be played\n",
+               target, r.attempts);
+}
+
 void PrintSeekText(const SafeSearchResult& r) {
   const CDvdMpcCore* core = CurrentCore();
   std::printf("reached: %s\nattempts: %d\ndomain: %d\ncurrentTitle: %u\n", r.reached ? "true" : "false", r.attempts,
@@ -168,6 +176,7 @@ int RunSeek(CliContext& ctx) {
     PrintSeekText(result);
     std::printf("seconds: %.1f\n", seconds);
   }
+  if (!result.reached) ReportNotReached(target, result);
   DestroyCurrentCore();
   return result.reached ? kExitOk : kExitFailure;
 }
@@ -192,7 +201,7 @@ int RunPlay(CliContext& ctx) {
   if (seek) {
     seekResult = SafeSearch(window, SeekForm::TitleRipper, target, window.seekEvent);
     if (!seekResult.reached) {
-      std::fprintf(stderr, "tarn-orvane-cli: title %d was not reached\n", target);
+      ReportNotReached(target, seekResult);
       DestroyCurrentCore();
       return kExitFailure;
     }

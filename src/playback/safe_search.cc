@@ -178,12 +178,7 @@ void TitleRipperFailure(ISeekHost& host, int32_t target) {
   if (batch) {
     host.SendToWindow(UM_JOB_RESULT, 1, 0);
   } else {
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "Failed to search to Title%d, so cannot play this title. \nPlease click top-right button switch "
-                  "to DVD Recorder screen and try again.",
-                  static_cast<int>(target));
-    host.Prompt().Tell(text, "Note");
+    host.TitleNotReached(target);
   }
   Log(kLogInfo, "safe search process failed, send close dvd player message!.\n");
   if (batch) host.SendToWindow(UM_NEXT_TITLE, 0, 0);
@@ -212,6 +207,15 @@ void EditorFailure(ISeekHost& host) {
 }  // namespace
 
 void ISeekHost::StopPlayback() { DestroyCurrentCore(); }
+
+void ISeekHost::TitleNotReached(int32_t target) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "Failed to search to Title%d, so cannot play this title. \nPlease click top-right button switch "
+                "to DVD Recorder screen and try again.",
+                static_cast<int>(target));
+  Prompt().Tell(text, "Note");
+}
 
 bool TargetReached(int32_t target) {
   const CDvdMpcCore* core = CurrentCore();

@@ -33,6 +33,10 @@ class ISeekHost {
   // The editors' stop command after a failed seek: stop and close the
   // playback and destroy the core.
   virtual void StopPlayback();
+  // The title ripper's seek outside a batch did not reach `target`: the
+  // windows' note, which points the user to the recorder screen. A host
+  // without that screen says it in its own words.
+  virtual void TitleNotReached(int32_t target);
 
  protected:
   ~ISeekHost() = default;

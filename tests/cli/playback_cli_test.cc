@@ -72,7 +72,9 @@ TEST_F(PlaybackCli, SeekToATitleThatDoesNotExistFailsAfterTenAttempts) {
   EXPECT_EQ(r.Number("reached"), 0);
   EXPECT_EQ(r.Number("attempts"), 10);
   EXPECT_GE(r.Number("seconds"), 60);  // ten waits of more than six whole seconds
-  EXPECT_NE(r.err.find("Failed to search to Title9, so cannot play this title."), std::string::npos) << r.err;
+  // The command line's own words, not the windows' advice about their other screen.
+  EXPECT_NE(r.err.find("tarn-orvane-cli: title 9 "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("DVD Recorder"), std::string::npos) << r.err;
 }
 
 TEST_F(PlaybackCli, SeekAndPlayRefuseWhatIsNoDiscAndBadOptions) {
