@@ -62,6 +62,11 @@ void LoadCommandSettings(CliContext& ctx, const CommonOptions& options, bool sil
     std::fprintf(stderr, "tarn-orvane-cli: %s\n", skipped.Message().c_str());
   if (!catalogue.LoadProblem().empty())
     std::fprintf(stderr, "tarn-orvane-cli: %s\n", catalogue.LoadProblem().c_str());
+  // The saved profile's file may be among the skipped ones: the profile that
+  // stands in for it changes what a conversion makes, so say which it is.
+  if (const AVOutputProfile* current = catalogue.CurrentProfile(); current && current->listIndex != settings.profilesIndex)
+    std::fprintf(stderr, "tarn-orvane-cli: the saved profile %d is not in the catalogue; profile %d (%s) is used\n",
+                 settings.profilesIndex, current->listIndex, current->descShort.c_str());
   ctx.settings = &settings;
   ctx.catalogue = &catalogue;
 }

@@ -159,6 +159,18 @@ TEST(Cli, DamagedProfileFilesAreNamedAndTheSavedProfileStays) {
     EXPECT_TRUE(Has(r.out, "\"profilesIndex\":61"));
     EXPECT_EQ(platform::ReadIniValue(home / "Settings.ini", "Output Setting", "Profiles Index"), "61");
   }
+
+  // When the saved profile's own file is the damaged one, the profile that
+  // stands in for it is named.
+  test::TempDir home, program;
+  std::filesystem::copy_file(test::ProgramDir() + "tarn-orvane-cli", program / "tarn-orvane-cli");
+  std::filesystem::copy(test::ProgramDir() + "profile", program / "profile", std::filesystem::copy_options::recursive);
+  test::WriteFile(program / "profile/mp4/mp4_phone_h264_320x240.xml", "<output_profile>");
+  test::WriteFile(home / "Settings.ini", "[Output Setting]\r\nProfiles Index=61\r\n");
+  CliRun r = Cli(home, "settings", program.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.err, "mp4_phone_h264_320x240.xml was skipped: ")) << r.err;
+  EXPECT_TRUE(Has(r.err, "tarn-orvane-cli: the saved profile 61 is not in the catalogue; profile ")) << r.err;
 }
 
 }  // namespace
