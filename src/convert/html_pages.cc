@@ -9,6 +9,7 @@ std::string FlvPageText(const std::string& movie, int width, int height) {
   const std::string h = std::to_string(height);
   std::string page;
   page += "<html><head><title>Tarn Software</title>\n";
+  page += kFlvCharsetLine;
   page += kRuffleScriptLine;
   page += kPageStyle;
   page += "<style><!-- \\\\\n";

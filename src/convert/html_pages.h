@@ -11,6 +11,11 @@ inline constexpr const char* kPluginCabinetAddress = "https://tarn-orvane.exampl
 inline constexpr const char* kPluginDownloadAddress = "https://tarn-orvane.example/player/get-plugin.html";
 inline constexpr const char* kMakerWebSiteAddress = "https://tarn-orvane.example/";
 
+// The line the FLV page adds after its title: the page is written in UTF-8,
+// and without it a browser reads a movie name outside ASCII in another
+// character set and asks for a file that is not there.
+inline constexpr const char* kFlvCharsetLine = "<meta charset=\"utf-8\">\n";
+
 // The line each page adds to load Ruffle from the folder beside it: Ruffle
 // plays the page's Flash content in browsers without a Flash plug-in.
 inline constexpr const char* kRuffleScriptLine = "<script src=\"ruffle/ruffle.js\"></script>\n";

@@ -179,8 +179,9 @@ TEST_F(PostProcessTest, AudioFormatsAreConvertedFromTheTemporaryMp3) {
 }
 
 // The pages' lines; each page adds the Ruffle script line shown and the
-// style block kPageStyle after its title.
+// style block kPageStyle after its title, the FLV page also its character set.
 const std::string kExpectedFlvPage = std::string(R"PAGE(<html><head><title>Tarn Software</title>
+<meta charset="utf-8">
 <script src="ruffle/ruffle.js"></script>
 )PAGE") + kPageStyle + R"PAGE(<style><!-- \\
 body,td,a,.h{font-family:arial,sans-serif;}

@@ -3,7 +3,8 @@
 
 Converts one title of the authored "feature" disc (title 4: rgbtestsrc, a red,
 a green and a blue band over each other, each fading in from black on the
-left) with one profile of each FLV and SWF family into ONE output folder
+left), named with a space and letters outside ASCII, with one profile of each
+FLV and SWF family into ONE output folder
 through tarn-orvane-cli, serves that folder from a local HTTP server on
 127.0.0.1, opens every page in headless Chromium and checks on its screenshot
 that the player shows the title's picture: the three bands in their order,
@@ -33,6 +34,9 @@ import threading
 import urllib.parse
 
 TITLE = 4
+# The movie title naming the outputs: a space and letters outside ASCII must
+# reach the browser's requests intact.
+NAME = "Été à Paris"
 # Profile, what it makes.
 PROFILES = [
     (140, "FLV with Sorenson H.263 video and MP3 sound"),
@@ -53,8 +57,9 @@ def fail(message):
 
 def convert(cli, disc, home, out, profile):
     """Runs one conversion and returns the path it reports as completed."""
-    run = subprocess.run([cli, "--home", home, "rip", disc, "--title", str(TITLE), "--yes", "--profile",
-                          str(profile), "--output-folder", out], capture_output=True, text=True, timeout=600)
+    run = subprocess.run([cli, "--home", home, "rip", disc, "--title", str(TITLE), "--name", NAME, "--yes",
+                          "--profile", str(profile), "--output-folder", out],
+                         capture_output=True, text=True, timeout=600)
     done = re.findall(r"^Completed (.+)$", run.stdout, re.M)
     if run.returncode != 0 or len(done) != 1:
         fail("profile %d did not convert (status %d):\n%s%s" % (profile, run.returncode, run.stdout, run.stderr))
