@@ -11,19 +11,25 @@ namespace {
 // The number of the signal that stopped the run; 0 while none came.
 volatile std::sig_atomic_t g_interrupted = 0;
 
+// The signals that stop the batch: Ctrl-C, a termination request, the
+// terminal going away, and a reader of the output that went away (as in
+// "rip ... | head -1").
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
 void OnSignal(int signal) {
   g_interrupted = signal;
   struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigaction(signal, &fallback, nullptr);  // a second one ends the program
+  // A second one ends the program; further writes into a closed pipe only
+  // fail, so the stop can still delete the partial output and report.
+  fallback.sa_handler = signal == SIGPIPE ? SIG_IGN : SIG_DFL;
+  sigaction(signal, &fallback, nullptr);
 }
 
 void Install(void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (int signal : kStopSignals) sigaction(signal, &action, nullptr);
 }
 
 }  // namespace

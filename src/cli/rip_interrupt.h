@@ -1,6 +1,7 @@
 #pragma once
-// Ctrl-C (and SIGTERM) during "rip": the first one is the user's stop of the
-// batch, run on the window's thread; a second one ends the program.
+// Ctrl-C (and SIGTERM, SIGHUP, SIGPIPE) during "rip": the first one is the
+// user's stop of the batch, run on the window's thread; a second one ends
+// the program (a second SIGPIPE is ignored).
 #include <atomic>
 #include <functional>
 #include <thread>

@@ -1,8 +1,8 @@
 #pragma once
 // The conversion threads: the ripper thread converts one title-ripper batch
 // row, the recorder thread the title the player/recorder window plays. Each
-// prepares the encoder settings, runs one encode, judges the output by its
-// size, post-processes it and tells its window through messages:
+// prepares the encoder settings, runs one encode, judges the output by what
+// it holds, post-processes it and tells its window through messages:
 //   UM_PROGRESS_OPEN (sent, wparam = const char* "Converting <path>" or
 //     "Remuxing <path>", valid during the send), UM_PROGRESS_CLOSE (sent),
 //   UM_JOB_RESULT (wparam 0 Completed, 1 Failed), UM_NEXT_TITLE, UM_BATCH_DONE
@@ -22,9 +22,7 @@ namespace platform {
 class MessageQueue;
 }
 
-// An output of this size or less counts as a failed encode.
-inline constexpr int64_t kMinimumGoodOutputBytes = 102400;
-bool OutputLooksGood(int64_t sizeBytes);
+struct OutputVerdict;
 
 // What the threads call outside themselves; empty members use the real
 // parts (RunEncoder, the post-processing, the current core's crop).
@@ -35,6 +33,8 @@ struct ConversionHooks {
                      const platform::MessageQueue* window)>
       postProcess;
   CoreCropAccess* crop = nullptr;
+  // Judges the encoder's file (default: JudgeOutput by what it holds).
+  std::function<OutputVerdict(const std::string& path, bool wantVideo)> judgeOutput;
 };
 
 struct ConversionJobContext {

@@ -1,8 +1,10 @@
 #include "convert/conversion_steps.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +14,11 @@
 #include "app/log.h"
 #include "app/settings.h"
 #include "app/user_messages.h"
+#include "RIDirud.h"
 #include "convert/encoder_library.h"
 #include "convert/encoder_settings.h"
+#include "convert/job_range.h"
+#include "convert/output_check.h"
 #include "convert/output_frame.h"
 #include "convert/output_geometry.h"
 #include "jobs/output_naming.h"
@@ -43,15 +48,29 @@ std::string OutputFolderProblem(const std::string& folder) {
   return {};
 }
 
-// Frees a fixed temporary name for the encoder. A file already there is
-// moved aside to a free name rather than deleted: it may not be ours.
-void FreeTemporaryName(const std::string& path) {
-  if (!platform::FileExists(path)) return;
-  const std::string aside = MakeUniquePath(path);
-  if (std::rename(path.c_str(), aside.c_str()) == 0)
-    Log(kLogInfo, "Moved the old file %s aside to %s\n", path.c_str(), aside.c_str());
-  else
-    Log(kLogError, "Cannot move the old file %s aside: %s\n", path.c_str(), std::strerror(errno));
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Less room than this on the output folder's file system after a failed
+// step means the disk filled up.
+constexpr uint64_t kFullDiskBytes = 1024 * 1024;
+
+bool FolderIsFull(const std::string& folder) {
+  struct statvfs fs {};
+  if (folder.empty() || ::statvfs(folder.c_str(), &fs) != 0) return false;
+  return static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize < kFullDiskBytes;
+}
+
+// Moves a finished side file into place; a file already under its name is
+// left alone and the new one dropped.
+void CommitSideFile(const std::string& temp, const std::string& finalPath) {
+  if (temp.empty() || !platform::FileExists(temp)) return;
+  if (!MoveIntoPlace(temp, finalPath))
+    Log(kLogError, "%s was not written: %s\n", finalPath.c_str(),
+        errno == EEXIST ? "a file of that name is there and is kept" : std::strerror(errno));
+  std::remove(temp.c_str());
 }
 
 GeometryInputs GeometryFor(const AVOutputProfile& profile, const CoreCropReading& crop) {
@@ -102,8 +121,69 @@ int64_t FileSizeOf(const std::string& path) {
   return static_cast<int64_t>(st.st_size);
 }
 
+std::vector<std::string> SideFilesFor(const std::string& format, const std::string& destination) {
+  if (format == "flv" || format == "swf") return {HtmlPagePath(FolderOf(destination), destination)};
+  if (format == "psp-mp4" || format == "psp-avc") return {ThumbnailPath(destination)};
+  return {};
+}
+
+bool ClaimOutput(OutputClaim& claim, const std::string& desired, const std::string& format) {
+  platform::MakeFolders(FolderOf(desired));
+  std::string problem;
+  if (claim.Claim(desired, [&](const std::string& c) { return SideFilesFor(format, c); }, &problem)) return true;
+  Log(kLogError, "Cannot write to the output folder %s (%s)\n", FolderOf(desired).c_str(), problem.c_str());
+  return false;
+}
+
+JobFiles PlanJobFiles(const OutputClaim& claim, const std::string& format, const std::string& audioCodec) {
+  JobFiles files;
+  files.destination = claim.path();
+  const std::string folder = FolderOf(files.destination);
+  files.finished = claim.TempPath("movie");
+  const bool libraryStep = EncoderTargetPath(folder, format, audioCodec, files.destination) != files.destination;
+  files.encoded = libraryStep ? claim.TempPath("encode") : files.finished;
+  if (format == "flv" || format == "swf") {
+    files.page = HtmlPagePath(folder, files.destination);
+    files.pageTemp = claim.TempPath("page");
+  }
+  if (format == "psp-mp4" || format == "psp-avc") {
+    files.thumbnail = ThumbnailPath(files.destination);
+    files.thumbnailTemp = claim.TempPath("thumb");
+  }
+  return files;
+}
+
+bool CommitJobFiles(JobFiles& files) {
+  const std::string claimed = files.destination;
+  for (int attempt = 0; !MoveIntoPlace(files.finished, files.destination); ++attempt) {
+    if (errno != EEXIST || attempt >= 1000) {
+      Log(kLogError, "Cannot move the finished %s into place: %s\n", files.destination.c_str(), std::strerror(errno));
+      return false;
+    }
+    // A file appeared under the claimed name (not by a conversion: those
+    // respect the claim); it is kept and the movie takes the next name.
+    files.destination = NextUniqueCandidate(files.destination);
+  }
+  if (files.destination != claimed) {
+    Log(kLogInfo, "%s appeared while converting; the output is %s\n", claimed.c_str(), files.destination.c_str());
+    // The page names the movie, so it would lead nowhere.
+    if (!files.pageTemp.empty()) std::remove(files.pageTemp.c_str());
+    files.page.clear();
+    if (!files.thumbnail.empty()) files.thumbnail = ThumbnailPath(files.destination);
+  }
+  if (!files.page.empty()) CommitSideFile(files.pageTemp, files.page);
+  if (!files.thumbnail.empty()) CommitSideFile(files.thumbnailTemp, files.thumbnail);
+  return true;
+}
+
+std::string FailureCause(const EncodeOutcome& outcome, const std::string& folder, const std::string& fallback) {
+  if (outcome.encoderResult == kEncodeResultNoSpace || FolderIsFull(folder)) return "not enough space on " + folder;
+  return fallback;
+}
+
 EncodeOutcome EncodeJob(const ConversionJobContext& context, const AVOutputProfile& profile,
-                        const std::string& outputPath, const CoreCropReading& crop) {
+                        const std::string& outputPath, const std::string& encoderTarget,
+                        const CoreCropReading& crop) {
   const AppSettings& settings = Settings();
   const std::string settingsFolder = platform::SettingsFolder();
   platform::MakeFolders(settingsFolder);
@@ -117,10 +197,10 @@ EncodeOutcome EncodeJob(const ConversionJobContext& context, const AVOutputProfi
   Log(kLogInfo, "Start real convert output %s, target format:%d\n", outputPath.c_str(), profile.listIndex);
 
   EncodeOutcome outcome;
-  outcome.encoderOutput =
-      EncoderTargetPath(settings.outputFolder, profile.format, profile.audioCodec.value, outputPath);
+  outcome.encoderOutput = encoderTarget;
 
-  const std::string problem = OutputFolderProblem(settings.outputFolder);
+  std::string problem = OutputFolderProblem(settings.outputFolder);
+  if (problem.empty() && encoderTarget.empty()) problem = "no free name for " + outputPath;
   if (!problem.empty()) {
     Log(kLogError, "Cannot write to the output folder %s (%s), so %s is not converted\n",
         settings.outputFolder.c_str(), problem.c_str(), outputPath.c_str());
@@ -131,12 +211,10 @@ EncodeOutcome EncodeJob(const ConversionJobContext& context, const AVOutputProfi
       else show();
     }
   } else {
-    if (outcome.encoderOutput != outputPath) FreeTemporaryName(outcome.encoderOutput);
     const EncoderSettings es =
         MakeEncoderSettings(profile, settings, geometry, scratch, outcome.encoderOutput, context.window);
     const auto& run = context.hooks.runEncoder;
-    if (run) run(es);
-    else RunEncoder(es);
+    outcome.encoderResult = run ? run(es) : RunEncoder(es);
     outcome.encoderRan = true;
   }
   outcome.sizeBytes = outcome.encoderRan ? FileSizeOf(outcome.encoderOutput) : 0;
@@ -160,6 +238,26 @@ void WaitForPlayerToClose() {
   }
 }
 
-bool OutputLooksGood(int64_t sizeBytes) { return sizeBytes > kMinimumGoodOutputBytes; }
+bool EncodedOutputUsable(const ConversionJobContext& context, const EncodeOutcome& outcome,
+                         const std::string& format, const std::string& folder) {
+  if (!outcome.encoderRan) return false;  // the folder problem was reported already
+  const bool wantVideo = !IsSoundOnlyFormat(format);
+  OutputVerdict verdict = context.hooks.judgeOutput ? context.hooks.judgeOutput(outcome.encoderOutput, wantVideo)
+                                                    : JudgeOutput(outcome.encoderOutput, wantVideo, true);
+  // The output lasts what the pictures that reached the capture covered
+  // (stretches the disc could not give are counted apart), give or take a
+  // few frames at the ends and the encoder's last audio frame.
+  const double covered = static_cast<double>(CurrentJobRange().covered.load()) / 1e7;
+  const double tolerance = std::max(1.0, covered * 0.05);
+  if (verdict.usable && covered > 0.0 && verdict.seconds + tolerance < covered) {
+    char text[160];
+    std::snprintf(text, sizeof text, "the output lasts %.1f s of the %.1f s the disc gave", verdict.seconds, covered);
+    verdict.usable = false;
+    verdict.reason = text;
+  }
+  if (verdict.usable) return true;
+  Log(kLogError, "%s\n", FailureCause(outcome, folder, verdict.reason).c_str());
+  return false;
+}
 
 }  // namespace tarn

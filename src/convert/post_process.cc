@@ -69,9 +69,10 @@ void* WindowArg(const platform::MessageQueue* window) {
   return const_cast<void*>(static_cast<const void*>(window));
 }
 
-PostProcessResult RemuxThreeGp(const std::string& format, const std::string& folder, const std::string& outputPath,
-                               const StepValues& v, const platform::MessageQueue* window) {
-  const std::string temp = folder + (format == "3ggp" ? "temp.3gp" : "temp.3g2");
+PostProcessResult RemuxThreeGp(const PostProcessFiles& files, const StepValues& v,
+                               const platform::MessageQueue* window) {
+  const std::string& temp = files.input;
+  const std::string& outputPath = files.output;
   Log(kLogInfo, "Convert file: begin remux 3gp, 3ggp2 file.\n");
   SendToWindow(window, UM_REMUX_PROGRESS, 0);
   const std::string videoBitrate = v.videoBitrate + "k";
@@ -85,12 +86,13 @@ PostProcessResult RemuxThreeGp(const std::string& format, const std::string& fol
   return result;
 }
 
-PostProcessResult ConvertAudio(const std::string& format, const std::string& folder, const std::string& outputPath,
-                               const StepValues& v, const platform::MessageQueue* window) {
-  const std::string temp = folder + "temp.mp3";
-  const bool m4a = format == "m4a";
-  // M4A is converted into a fixed temporary MP4 file and moved into place.
-  const std::string target = m4a ? folder + "temp.mp4" : outputPath;
+PostProcessResult ConvertAudio(const std::string& format, const PostProcessFiles& files, const StepValues& v,
+                               const platform::MessageQueue* window) {
+  const std::string& temp = files.input;
+  const std::string& outputPath = files.output;
+  // M4A may be converted into a staging MP4 file and moved into place.
+  const bool m4a = format == "m4a" && !files.staging.empty();
+  const std::string target = m4a ? files.staging : outputPath;
   if (m4a) std::remove(target.c_str());
   Log(kLogInfo, "Convert file: begin remux au, amr, m4a wav file.\n");
   SendToWindow(window, UM_REMUX_PROGRESS, 0);
@@ -108,18 +110,23 @@ PostProcessResult ConvertAudio(const std::string& format, const std::string& fol
   return result;
 }
 
-void WriteFlvPage(const std::string& folder, const std::string& outputPath) {
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+void WriteFlvPage(const PostProcessFiles& files) {
   Log(kLogInfo, "Convert file: begin wite flv html file.\n");
-  PlacePagePlayerFiles(PostProcessProgramFolder(), folder, kFlvPlayerFile);
+  PlacePagePlayerFiles(PostProcessProgramFolder(), FolderOf(files.destination), kFlvPlayerFile);
   const OutputFrame& frame = CurrentOutputFrame();
-  WriteHtmlPage(HtmlPagePath(folder, outputPath),
-                FlvPageText(HtmlMovieName(outputPath, "flv"), frame.width.load(), frame.height.load()));
+  WriteHtmlPage(files.page,
+                FlvPageText(HtmlMovieName(files.destination, "flv"), frame.width.load(), frame.height.load()));
   Log(kLogInfo, "Convert file: end wite flv html file.\n");
 }
 
-PostProcessResult RemuxSwf(const std::string& folder, const std::string& outputPath, const StepValues& v,
-                           const platform::MessageQueue* window) {
-  const std::string temp = folder + "temp.swf";
+PostProcessResult RemuxSwf(const PostProcessFiles& files, const StepValues& v, const platform::MessageQueue* window) {
+  const std::string& temp = files.input;
+  const std::string& outputPath = files.output;
   Log(kLogInfo, "Convert file: begin remux swf file.\n");
   SendToWindow(window, UM_REMUX_PROGRESS, 0);
   const std::string videoBitrate = v.videoBitrate + "k";
@@ -132,20 +139,19 @@ PostProcessResult RemuxSwf(const std::string& folder, const std::string& outputP
   Log(kLogInfo, "Convert file: end remux swf file.\n");
 
   Log(kLogInfo, "Convert file: begin write swf html file.\n");
-  PlacePagePlayerFiles(PostProcessProgramFolder(), folder, kSwfPlayerFile);
+  PlacePagePlayerFiles(PostProcessProgramFolder(), FolderOf(files.destination), kSwfPlayerFile);
   const OutputFrame& frame = CurrentOutputFrame();
-  WriteHtmlPage(HtmlPagePath(folder, outputPath),
-                SwfPageText(HtmlMovieName(outputPath, "swf"), frame.width.load(), frame.height.load()));
+  WriteHtmlPage(files.page,
+                SwfPageText(HtmlMovieName(files.destination, "swf"), frame.width.load(), frame.height.load()));
   Log(kLogInfo, "Convert file: end write swf html file.\n");
   SendToWindow(window, UM_PROGRESS_CLOSE, 0);
   return result;
 }
 
-PostProcessResult CaptureThumbnail(const std::string& outputPath) {
+PostProcessResult CaptureThumbnail(const PostProcessFiles& files) {
   Log(kLogInfo, "Convert file: begin write THM File.\n");
-  const std::string thumbnail = ThumbnailPath(outputPath);
   const PostProcessResult result = WithEntry<CaptureTHMFn>(
-      "CaptureTHM", [&](CaptureTHMFn fn) { return fn(outputPath.c_str(), thumbnail.c_str()); });
+      "CaptureTHM", [&](CaptureTHMFn fn) { return fn(files.output.c_str(), files.thumbnail.c_str()); });
   Log(kLogInfo, "Convert file: end THM File.\n");
   return result;
 }
@@ -173,23 +179,39 @@ int RemuxProgress(float percentage, void* window) {
   return Conversion().remuxRunning.load() ? 0 : 1;
 }
 
+PostProcessFiles FixedPostProcessFiles(const std::string& format, const std::string& audioCodec,
+                                       const std::string& outputFolder, const std::string& destination) {
+  PostProcessFiles files;
+  files.input = EncoderTargetPath(outputFolder, format, audioCodec, destination);
+  files.output = destination;
+  if (format == "m4a") files.staging = outputFolder + "temp.mp4";
+  files.destination = destination;
+  files.page = HtmlPagePath(outputFolder, destination);
+  files.thumbnail = ThumbnailPath(destination);
+  return files;
+}
+
 PostProcessResult PostProcessOutput(const std::string& format, const std::string& audioCodec,
                                     const platform::MessageQueue* window) {
-  const std::string folder = Settings().outputFolder;
-  const std::string outputPath = Settings().outputPath;
+  return PostProcessOutput(format, audioCodec, window,
+                           FixedPostProcessFiles(format, audioCodec, Settings().outputFolder, Settings().outputPath));
+}
+
+PostProcessResult PostProcessOutput(const std::string& format, const std::string& audioCodec,
+                                    const platform::MessageQueue* window, const PostProcessFiles& files) {
   const StepValues values = CurrentStepValues();
 
   PostProcessResult result = PostProcessResult::kDone;
   if ((format == "3ggp" || format == "3ggp2") && audioCodec == "amr_nb")
-    result = RemuxThreeGp(format, folder, outputPath, values, window);
+    result = RemuxThreeGp(files, values, window);
   else if (format == "au" || format == "amr" || format == "wav" || format == "m4a")
-    result = ConvertAudio(format, folder, outputPath, values, window);
+    result = ConvertAudio(format, files, values, window);
   else if (format == "flv")
-    WriteFlvPage(folder, outputPath);
+    WriteFlvPage(files);
   else if (format == "swf")
-    result = RemuxSwf(folder, outputPath, values, window);
+    result = RemuxSwf(files, values, window);
 
-  if (format == "psp-mp4" || format == "psp-avc") result = Worse(result, CaptureThumbnail(outputPath));
+  if (format == "psp-mp4" || format == "psp-avc") result = Worse(result, CaptureThumbnail(files));
   return result;
 }
 

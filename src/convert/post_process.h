@@ -34,6 +34,25 @@ void PostProcess(const std::string& format, const std::string& audioCodec, const
 PostProcessResult PostProcessOutput(const std::string& format, const std::string& audioCodec,
                                     const platform::MessageQueue* window);
 
+// The files one post step reads and writes.
+struct PostProcessFiles {
+  std::string input;        // what the encoder wrote, for the formats with a library step
+  std::string output;       // the movie the step writes (for the others: the encoder's file)
+  std::string staging;      // M4A only: converted into first, then moved to `output`; empty: straight
+  std::string destination;  // the movie's final name, which the HTML page refers to
+  std::string page;         // where the HTML page is written
+  std::string thumbnail;    // where the THM thumbnail is written
+};
+
+// The fixed names: "temp.*" in the output folder as input, the destination
+// itself as output, the page and thumbnail under their final names.
+PostProcessFiles FixedPostProcessFiles(const std::string& format, const std::string& audioCodec,
+                                       const std::string& outputFolder, const std::string& destination);
+
+// The post step on the given files.
+PostProcessResult PostProcessOutput(const std::string& format, const std::string& audioCodec,
+                                    const platform::MessageQueue* window, const PostProcessFiles& files);
+
 // The progress callback handed to the library; `window` is the
 // const platform::MessageQueue* of the job. Sends UM_REMUX_PROGRESS with
 // the whole percentage, handles the thread's pending messages, and returns

@@ -39,17 +39,22 @@ void RecorderThreadMain(const ConversionJobContext& context) {
   const AVOutputProfile& profile = *current;  // the window refuses profile changes while recording
   const JobProfile jobProfile{profile.format, profile.audioCodec.value, profile.listIndex};
 
-  // The window made outputPath unique when it composed it; a file that has
-  // appeared under that name since must not be overwritten.
+  // The window made outputPath unique when it composed it; a file (or
+  // another job's claim) that has appeared under that name since moves the
+  // recording on to the next free name.
+  OutputClaim claim;
+  const bool claimed = ClaimOutput(claim, Settings().outputPath, jobProfile.format);
+  JobFiles files = claimed ? PlanJobFiles(claim, jobProfile.format, jobProfile.audioCodec) : JobFiles{};
   std::string outputPath = Settings().outputPath;
-  if (platform::FileExists(outputPath)) {
-    const std::string unique = MakeUniquePath(outputPath);
-    Log(kLogInfo, "%s exists already, recording to %s\n", outputPath.c_str(), unique.c_str());
-    outputPath = unique;
-    auto writeBack = [&] { Settings().outputPath = outputPath; };
+  auto writeBack = [&] { Settings().outputPath = outputPath; };
+  auto takeName = [&](const std::string& name) {
+    if (name == outputPath) return;
+    Log(kLogInfo, "%s is taken, recording to %s\n", outputPath.c_str(), name.c_str());
+    outputPath = name;
     if (context.window) context.window->SendCall(writeBack);
     else writeBack();
-  }
+  };
+  if (claimed) takeName(claim.path());
 
   SendProgressOpen(context.window, "Converting", outputPath);
 
@@ -57,14 +62,15 @@ void RecorderThreadMain(const ConversionJobContext& context) {
   CoreCropAccess& crop = context.hooks.crop ? *context.hooks.crop : CurrentCoreCrop();
   const CoreCropReading cropReading = ReadCoreCrop(crop);
 
-  const EncodeOutcome outcome = EncodeJob(context, profile, outputPath, cropReading);
+  const EncodeOutcome outcome = EncodeJob(context, profile, outputPath, files.encoded, cropReading);
   Log(kLogInfo, "Complete convert first step\n");
   state.encodeDone = 1;
 
   WaitForPlayerToClose();
   Log(kLogInfo, "Output file is %lld\n", static_cast<long long>(outcome.sizeBytes));
 
-  if (!OutputLooksGood(outcome.sizeBytes)) {
+  if (!EncodedOutputUsable(context, outcome, jobProfile.format, Settings().outputFolder)) {
+    claim.Release();
     PostToWindow(context.window, UM_JOB_RESULT, 1);
     PostToWindow(context.window, UM_NEXT_TITLE, 0);
     Log(kLogInfo,
@@ -75,7 +81,12 @@ void RecorderThreadMain(const ConversionJobContext& context) {
   // A stopped recording keeps what was recorded and is post-processed too.
   SendProgressOpen(context.window, "Remuxing", outputPath);
   state.remuxRunning = 1;
-  if (!RunPostProcess(context, jobProfile)) Log(kLogError, "Post-processing of %s failed\n", outputPath.c_str());
+  if (!RunPostProcess(context, jobProfile, files))
+    Log(kLogError, "%s\n",
+        FailureCause(outcome, Settings().outputFolder, "post-processing of " + outputPath + " failed").c_str());
+  else if (CommitJobFiles(files))
+    takeName(files.destination);
+  claim.Release();
   EndRecorder(context);
 }
 

@@ -73,9 +73,13 @@ void RipperThreadMain(const ConversionJobContext& context) {
   const AVOutputProfile& profile = *current;
   const JobProfile jobProfile{profile.format, profile.audioCodec.value, profile.listIndex};
 
-  // The destination once more through the unique-name rule; the row belongs
-  // to the window's thread, so it is written there.
-  const std::string outputPath = MakeUniquePath(job->destination);
+  // The destination once more through the unique-name rule, this time
+  // claimed so no other job can take the name; the row belongs to the
+  // window's thread, so it is written there.
+  OutputClaim claim;
+  const bool claimed = ClaimOutput(claim, job->destination, jobProfile.format);
+  JobFiles files = claimed ? PlanJobFiles(claim, jobProfile.format, jobProfile.audioCodec) : JobFiles{};
+  std::string outputPath = claimed ? claim.path() : MakeUniquePath(job->destination);
   auto writeBack = [&] {
     job->destination = outputPath;
     Settings().outputPath = outputPath;
@@ -90,8 +94,8 @@ void RipperThreadMain(const ConversionJobContext& context) {
     crop.SetCrop({job->cropLeft, job->cropTop, job->cropRight - job->cropLeft, job->cropBottom - job->cropTop});
   const CoreCropReading cropReading = ReadCoreCrop(crop);
 
-  const EncodeOutcome outcome = EncodeJob(context, profile, outputPath, cropReading);
-  if (state.userStopped.load() != 0 && outcome.encoderRan) std::remove(outcome.encoderOutput.c_str());
+  const EncodeOutcome outcome = EncodeJob(context, profile, outputPath, files.encoded, cropReading);
+  if (state.userStopped.load() != 0) claim.Release();  // the partial output goes
 
   SendToWindow(context.window, UM_PROGRESS_CLOSE, 0);
   state.encodeDone = 1;
@@ -110,7 +114,8 @@ void RipperThreadMain(const ConversionJobContext& context) {
   if (context.window) context.window->SendCall(recordMissing);
   else recordMissing();
 
-  if (!OutputLooksGood(outcome.sizeBytes)) {
+  if (!EncodedOutputUsable(context, outcome, jobProfile.format, Settings().outputFolder)) {
+    claim.Release();
     PostToWindow(context.window, UM_JOB_RESULT, 1);
     PostToWindow(context.window, UM_NEXT_TITLE, 0);
     Log(kLogInfo,
@@ -120,13 +125,22 @@ void RipperThreadMain(const ConversionJobContext& context) {
 
   SendProgressOpen(context.window, "Remuxing", outputPath);
   state.remuxRunning = 1;
-  const bool postProcessed = RunPostProcess(context, jobProfile);
+  bool postProcessed = RunPostProcess(context, jobProfile, files);
 
   SendToWindow(context.window, UM_PROGRESS_CLOSE, 0);
   if (!postProcessed) {
     // The output never reached its final form: a failed job, not a completed one.
-    Log(kLogError, "Post-processing of %s failed\n", outputPath.c_str());
+    Log(kLogError, "%s\n",
+        FailureCause(outcome, Settings().outputFolder, "post-processing of " + outputPath + " failed").c_str());
+  } else {
+    postProcessed = CommitJobFiles(files);
+    if (files.destination != outputPath) {
+      outputPath = files.destination;
+      if (context.window) context.window->SendCall(writeBack);
+      else writeBack();
+    }
   }
+  claim.Release();
   PostToWindow(context.window, UM_JOB_RESULT, postProcessed ? 0 : 1);
   PostToWindow(context.window, UM_NEXT_TITLE, 0);
   Log(kLogInfo, "Send ripper next title message\n");

@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "app/user_messages.h"
 #include "convert/encoder_library.h"
+#include "convert/output_check.h"
 #include "convert/output_frame.h"
 #include "jobs/rip_job.h"
 #include "playback/core_position.h"
@@ -71,6 +72,16 @@ void DriverBench::SetUp() {
   context_.hooks.runEncoder = [this](const EncoderSettings& s) {
     encodes_.push_back(s);
     return RunEncoder(s);
+  };
+  // The stand-in encoder writes filler, not media: only an empty file counts
+  // as no output here (JudgeOutput itself is tested on real files).
+  context_.hooks.judgeOutput = [](const std::string& path, bool) {
+    OutputVerdict v;
+    v.bytes = static_cast<int64_t>(ReadFile(path).size());
+    v.usable = v.bytes > 0;
+    v.seconds = 1.0;
+    if (!v.usable) v.reason = "the conversion wrote nothing";
+    return v;
   };
   context_.hooks.postProcess = [this](const std::string& format, const std::string&, const platform::MessageQueue*) {
     postProcessed_.push_back(format);

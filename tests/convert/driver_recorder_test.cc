@@ -50,7 +50,7 @@ TEST_F(RecorderThread, StoppedRecordingKeepsItsFileAndIsStillPostProcessed) {
   EncoderWritesUntilStopped();
   bool stopped = false;
   Run(RecorderThreadMain, [&] {
-    if (stopped || test::ReadFile(out_ / "Rec.flv").size() < 150000) return;
+    if (stopped || test::ReadFile(out_ / ".Rec.flv.tarn-movie.part").size() < 150000) return;
     stopped = true;
     Conversion().userStopped = 1;
     RunStopProcedure(StopCaller::kPlayerRecorder, {});
@@ -71,7 +71,7 @@ TEST_F(RecorderThread, StoppedFlvRecordingGetsItsPageFromTheRealPostStep) {
   EncoderWritesUntilStopped();
   bool stopped = false;
   Run(RecorderThreadMain, [&] {
-    if (stopped || test::ReadFile(out_ / "Rec.flv").size() < 150000) return;
+    if (stopped || test::ReadFile(out_ / ".Rec.flv.tarn-movie.part").size() < 150000) return;
     stopped = true;
     Conversion().userStopped = 1;
     RunStopProcedure(StopCaller::kPlayerRecorder, {});
@@ -86,8 +86,8 @@ TEST_F(RecorderThread, StoppedFlvRecordingGetsItsPageFromTheRealPostStep) {
   EXPECT_EQ(Count(UM_BATCH_DONE), 1);
 }
 
-TEST_F(RecorderThread, TooSmallRecordingSkipsThePostStepButStillEnds) {
-  EncoderWrites(102400);
+TEST_F(RecorderThread, EmptyRecordingSkipsThePostStepButStillEnds) {
+  EncoderWrites(0);
   Run(RecorderThreadMain);
   // The sent UM_PROGRESS_CLOSE may overtake the posted messages before it.
   Ids posted;
@@ -98,7 +98,9 @@ TEST_F(RecorderThread, TooSmallRecordingSkipsThePostStepButStillEnds) {
   EXPECT_EQ(Count(UM_PROGRESS_CLOSE), 1);
   EXPECT_EQ(Find(UM_JOB_RESULT)->wparam, 1);
   EXPECT_TRUE(postProcessed_.empty());
-  EXPECT_TRUE(test::FileExistsForTest(out_ / "Rec.flv"));  // a recording is never deleted
+  // Nothing was recorded: no empty file carries the name.
+  EXPECT_FALSE(test::FileExistsForTest(out_ / "Rec.flv"));
+  EXPECT_FALSE(test::FileExistsForTest(out_ / ".Rec.flv.tarn-movie.part"));
 }
 
 TEST_F(RecorderThread, UsesTheCoresCropUnchanged) {

@@ -2,6 +2,11 @@
 // encode to the row's result, with the stand-in encoder forcing the outcome.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+
+#include "jobs/output_naming.h"
+
 #include "app/settings.h"
 #include "app/user_messages.h"
 #include "convert/encoder_library.h"
@@ -19,11 +24,17 @@ using Ids = std::vector<uint32_t>;
 
 class RipperThread : public DriverBench {};
 
-TEST_F(RipperThread, OutputSizeDecidesBetweenFailedAndCompleted) {
+std::set<std::string> FolderNames(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename());
+  return names;
+}
+
+TEST_F(RipperThread, TheOutputsVerdictDecidesBetweenFailedAndCompleted) {
   struct Case {
     long long bytes;
     bool good;
-  } cases[] = {{0, false}, {102400, false}, {102401, true}};
+  } cases[] = {{0, false}, {1, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
     seen_.clear();
@@ -34,6 +45,9 @@ TEST_F(RipperThread, OutputSizeDecidesBetweenFailedAndCompleted) {
     Run(RipperThreadMain);
 
     EXPECT_EQ(test::ReadFile(job_->destination).size(), static_cast<size_t>(c.bytes));
+    // Nothing but the finished output is left: no claim, no temporary file.
+    EXPECT_EQ(FolderNames(out_.path()),
+              c.good ? std::set<std::string>{FileNamePart(job_->destination)} : std::set<std::string>{});
     if (c.good) {
       EXPECT_EQ(MessageIds(), (Ids{UM_PROGRESS_OPEN, UM_PROGRESS_CLOSE, UM_PROGRESS_OPEN, UM_PROGRESS_CLOSE,
                                    UM_JOB_RESULT, UM_NEXT_TITLE}));
@@ -47,6 +61,7 @@ TEST_F(RipperThread, OutputSizeDecidesBetweenFailedAndCompleted) {
       EXPECT_TRUE(postProcessed_.empty());
       EXPECT_TRUE(log.Contains("Output file is too small so guess this ripper is failed for unknow reason, and "
                                "ripper next\n"));
+      EXPECT_TRUE(log.Contains("the conversion wrote nothing\n"));
     }
     EXPECT_EQ(seen_[0].text, "Converting " + job_->destination);
     EXPECT_TRUE(log.Contains("Output file is " + std::to_string(c.bytes) + "\n"));
@@ -66,7 +81,8 @@ TEST_F(RipperThread, ExistingDestinationIsNeverOverwritten) {
   EXPECT_EQ(Settings().outputPath, out_ / "Film[1]_0.mp4");
   EXPECT_EQ(test::ReadFile(out_ / "Film[1]_0.mp4").size(), 200000u);
   ASSERT_EQ(encodes_.size(), 1u);
-  EXPECT_EQ(encodes_[0].outputFile, out_ / "Film[1]_0.mp4");
+  // The encoder writes under the claim's temporary name.
+  EXPECT_EQ(encodes_[0].outputFile, out_ / ".Film[1]_0.mp4.tarn-movie.part");
 }
 
 TEST_F(RipperThread, UserStopDeletesOnlyTheEncodersFileAndEndsTheBatch) {
@@ -75,13 +91,13 @@ TEST_F(RipperThread, UserStopDeletesOnlyTheEncodersFileAndEndsTheBatch) {
   bool stopped = false;
   Run(RipperThreadMain, [&] {
     // The user stops once the encoder has written something.
-    if (stopped || test::ReadFile(out_ / "Film[1]_0.mp4").size() < 8192) return;
+    if (stopped || test::ReadFile(out_ / ".Film[1]_0.mp4.tarn-movie.part").size() < 8192) return;
     stopped = true;
     Conversion().userStopped = 1;
     RunStopProcedure(StopCaller::kTitleRipper, {});
   });
   ASSERT_TRUE(stopped);
-  EXPECT_FALSE(test::FileExistsForTest(out_ / "Film[1]_0.mp4"));
+  EXPECT_EQ(FolderNames(out_.path()), std::set<std::string>{"Film[1].mp4"});
   EXPECT_EQ(test::ReadFile(out_ / "Film[1].mp4"), "keep me");
   EXPECT_EQ(MessageIds(), (Ids{UM_PROGRESS_OPEN, UM_PROGRESS_CLOSE, UM_JOB_RESULT, UM_BATCH_DONE}));
   EXPECT_EQ(Find(UM_JOB_RESULT)->wparam, 1);
@@ -90,29 +106,29 @@ TEST_F(RipperThread, UserStopDeletesOnlyTheEncodersFileAndEndsTheBatch) {
 }
 
 TEST_F(RipperThread, UserStopDeletesTheTemporaryFileOfAnAudioFormat) {
-  UseProfile(307);  // WAV: the encoder writes temp.mp3
+  UseProfile(307);  // WAV: the encoder writes an MP3 for the post step
   EncoderWritesUntilStopped();
   bool stopped = false;
   Run(RipperThreadMain, [&] {
-    if (stopped || !test::FileExistsForTest(out_ / "temp.mp3")) return;
+    if (stopped || !test::FileExistsForTest(out_ / ".Film[1].mp4.tarn-encode.part")) return;
     stopped = true;
     Conversion().userStopped = 1;
     RunStopProcedure(StopCaller::kTitleRipper, {});
   });
   ASSERT_TRUE(stopped);
-  EXPECT_FALSE(test::FileExistsForTest(out_ / "temp.mp3"));
+  EXPECT_EQ(FolderNames(out_.path()), std::set<std::string>{});
   EXPECT_EQ(Count(UM_BATCH_DONE), 1);
   EXPECT_EQ(Count(UM_NEXT_TITLE), 0);
 }
 
-TEST_F(RipperThread, AnOldTemporaryFileIsMovedAsideNotDeleted) {
+TEST_F(RipperThread, AFileUnderTheOldFixedTemporaryNameIsLeftAlone) {
   UseProfile(307);
   test::WriteFile(out_ / "temp.mp3", "somebody's song");
   EncoderWrites(150000);
   Run(RipperThreadMain);
-  EXPECT_EQ(test::ReadFile(out_ / "temp_0.mp3"), "somebody's song");
+  EXPECT_EQ(test::ReadFile(out_ / "temp.mp3"), "somebody's song");
   ASSERT_EQ(encodes_.size(), 1u);
-  EXPECT_EQ(encodes_[0].outputFile, out_ / "temp.mp3");
+  EXPECT_EQ(encodes_[0].outputFile, out_ / ".Film[1].mp4.tarn-encode.part");
   EXPECT_EQ(encodes_[0].audioBitrate, "128");
   EXPECT_EQ(encodes_[0].sampleRate, "44100");
   EXPECT_EQ(encodes_[0].channels, "2");

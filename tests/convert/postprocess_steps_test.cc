@@ -206,6 +206,10 @@ TEST_F(PostProcessTest, FlvGetsItsPageAndPlayerMovieWithoutMessages) {
   EXPECT_EQ(test::ReadFile(out / "Film[1].html"), kExpectedFlvPage);
   EXPECT_EQ(test::ReadFile(out / "flv_player.swf"), test::ReadFile(test::ProgramDir() + "flv_player.swf"));
   EXPECT_EQ(test::ReadFile(out / "flv_player.swf").substr(0, 3), "FWS");
+  // A player file already in the folder (the user's, or another job's) is kept.
+  test::WriteFile(out / "flv_player.swf", "not ours to replace");
+  EXPECT_EQ(Run("flv", "mp3"), PostProcessResult::kDone);
+  EXPECT_EQ(test::ReadFile(out / "flv_player.swf"), "not ours to replace");
   EXPECT_EQ(test::ReadFile(Settings().outputPath), "the encoder's FLV");
   EXPECT_EQ(FolderNames(), (std::set<std::string>{"Film[1].flv", "Film[1].html", "flv_player.swf", "ruffle"}));
 }

@@ -123,6 +123,10 @@ enum EncoderBlockOffset : uint32_t {
   kEncoderBlockSize = 300,
 };
 
+// Video_to_X_do_Convert's result when the output's file system ran out of
+// room (or of the user's quota): the host names the full disk.
+enum { kEncodeResultNoSpace = 5 };
+
 // Entry points.
 typedef int (*Video_to_X_init_Fn)(const unsigned char* block);
 typedef int (*Video_to_X_do_Convert_Fn)();

@@ -63,8 +63,9 @@ class EncodeLoop {
  private:
   int Fail(int code, const std::string& error) {
     log_("RIDirud: encode failed: %s; the output is removed\n", error.c_str());
+    const bool full = writer_.out_of_space();
     writer_.Discard();
-    return code;
+    return full ? kEncodeNoSpace : code;
   }
 
   // Pulls until the host says to stop; returns why, or null on an error.

@@ -15,6 +15,7 @@ enum EncodeResult : int {
   kEncodeNoMediaInfo = 2,    // FetchMediaInfo aborted
   kEncodeUnsupported = 3,    // a value the encoders or muxer cannot write
   kEncodeFailed = 4,         // encoding or writing failed on the way
+  kEncodeNoSpace = 5,        // writing failed because the file system is full (kEncodeResultNoSpace)
 };
 
 int RunEncode(const EncoderSettings& settings);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -18,6 +19,11 @@ std::string FfmpegError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {0};
   av_strerror(code, text, sizeof text);
   return text;
+}
+
+int MediaWriter::Noted(int rc) {
+  if (rc == AVERROR(ENOSPC) || rc == AVERROR(EDQUOT)) out_of_space_ = true;
+  return rc;
 }
 
 MediaWriter::~MediaWriter() {
@@ -141,14 +147,14 @@ bool MediaWriter::Open(const OutputPlan& plan, std::string* error) {
   if (plan.audio.enabled && !OpenAudio(plan, error)) return false;
   for (const auto& [key, value] : plan.metadata) av_dict_set(&format_->metadata, key.c_str(), value.c_str(), 0);
   if (!(format_->oformat->flags & AVFMT_NOFILE)) {
-    rc = avio_open(&format_->pb, plan.path.c_str(), AVIO_FLAG_WRITE);
+    rc = Noted(avio_open(&format_->pb, plan.path.c_str(), AVIO_FLAG_WRITE));
     if (rc < 0) {
       *error = "cannot create " + plan.path + ": " + FfmpegError(rc);
       return false;
     }
     file_created_ = true;
   }
-  rc = avformat_write_header(format_, nullptr);
+  rc = Noted(avformat_write_header(format_, nullptr));
   if (rc < 0) {
     *error = "the " + plan.muxer + " muxer refuses these streams: " + FfmpegError(rc);
     return false;
@@ -166,7 +172,7 @@ bool MediaWriter::Drain(AVCodecContext* codec, AVStream* stream, std::string* er
     }
     av_packet_rescale_ts(packet_, codec->time_base, stream->time_base);
     packet_->stream_index = stream->index;
-    rc = av_interleaved_write_frame(format_, packet_);
+    rc = Noted(av_interleaved_write_frame(format_, packet_));
     if (rc < 0) {
       *error = "writing failed: " + FfmpegError(rc);
       return false;
@@ -199,13 +205,13 @@ bool MediaWriter::WriteAudio(AVFrame* frame, std::string* error) {
 bool MediaWriter::Finish(std::string* error) {
   if (video_ && (avcodec_send_frame(video_, nullptr) < 0 || !Drain(video_, video_stream_, error))) return false;
   if (audio_ && (avcodec_send_frame(audio_, nullptr) < 0 || !Drain(audio_, audio_stream_, error))) return false;
-  int rc = av_write_trailer(format_);
+  int rc = Noted(av_write_trailer(format_));
   if (rc < 0) {
     *error = "finishing the file failed: " + FfmpegError(rc);
     return false;
   }
   if (format_->pb && !(format_->oformat->flags & AVFMT_NOFILE)) {
-    rc = avio_closep(&format_->pb);
+    rc = Noted(avio_closep(&format_->pb));
     if (rc < 0) {
       *error = "closing the file failed: " + FfmpegError(rc);
       return false;

@@ -41,12 +41,16 @@ class MediaWriter {
   AVSampleFormat audio_format() const;
   int audio_frame_size() const;
   int64_t video_frames() const { return video_frames_; }
+  // A write failed because the file system is full.
+  bool out_of_space() const { return out_of_space_; }
 
  private:
   bool OpenVideo(const OutputPlan& plan, std::string* error);
   bool OpenAudio(const OutputPlan& plan, std::string* error);
   bool Drain(AVCodecContext* codec, AVStream* stream, std::string* error);
   void Close();
+  // Notes a failed write's code; returns it.
+  int Noted(int rc);
 
   AVFormatContext* format_ = nullptr;
   AVCodecContext* video_ = nullptr;
@@ -57,6 +61,7 @@ class MediaWriter {
   std::string path_;
   bool file_created_ = false;
   bool finished_ = false;
+  bool out_of_space_ = false;
   int64_t video_frames_ = 0;
 };
 
