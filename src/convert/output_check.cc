@@ -19,6 +19,27 @@ double StreamSeconds(const AVFormatContext* ctx, const AVStream* stream) {
   return 0.0;
 }
 
+// The end of the last packet of a picture or sound stream, for containers
+// that state no length (SWF): the file is read through.
+double SecondsByPackets(AVFormatContext* ctx) {
+  double end = 0.0;
+  AVPacket* packet = av_packet_alloc();
+  if (!packet) return end;
+  while (av_read_frame(ctx, packet) >= 0) {
+    const AVStream* s = ctx->streams[packet->stream_index];
+    const int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    const AVMediaType type = s->codecpar->codec_type;
+    if (at != AV_NOPTS_VALUE && (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO)) {
+      const int64_t start = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
+      end = std::max(end, static_cast<double>(at - start + std::max<int64_t>(packet->duration, 0)) *
+                              av_q2d(s->time_base));
+    }
+    av_packet_unref(packet);
+  }
+  av_packet_free(&packet);
+  return end;
+}
+
 }  // namespace
 
 bool IsSoundOnlyFormat(const std::string& format) {
@@ -53,6 +74,7 @@ OutputVerdict JudgeOutput(const std::string& path, bool wantVideo, bool wantAudi
     audio = audio || isAudio;
     if (isVideo || isAudio) v.seconds = std::max(v.seconds, StreamSeconds(ctx, s));
   }
+  if (v.seconds <= 0.0 && (video || audio)) v.seconds = SecondsByPackets(ctx);
   avformat_close_input(&ctx);
   if (wantVideo && !video) v.reason = "the output has no picture";
   else if (wantAudio && !audio) v.reason = "the output has no sound";

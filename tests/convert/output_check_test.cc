@@ -16,6 +16,10 @@ TEST(JudgeOutput, WhatTheFileHoldsDecides) {
                                                "sine=frequency=440:sample_rate=22050 -t 10 -c:v mpeg4 -b:v 8k "
                                                "-c:a aac -b:a 16k"));
   ASSERT_TRUE(test::MakeMedia(d / "sound.mp3", "-f lavfi -i sine=frequency=440 -t 3 -c:a libmp3lame"));
+  // An SWF file states no length: its packets tell it.
+  ASSERT_TRUE(test::MakeMedia(d / "clip.swf", "-f lavfi -i color=c=blue:size=128x96:rate=25 -f lavfi -i "
+                                              "sine=frequency=440:sample_rate=22050 -t 4 -c:v flv1 "
+                                              "-c:a libmp3lame -f swf"));
   test::WriteFile(d / "empty.mp4", "");
   test::WriteFile(d / "junk.mp4", std::string(200000, '\x5a'));
 
@@ -23,6 +27,9 @@ TEST(JudgeOutput, WhatTheFileHoldsDecides) {
   EXPECT_TRUE(small.usable) << small.reason;
   EXPECT_LT(small.bytes, 100 * 1024);
   EXPECT_NEAR(small.seconds, 10.0, 0.2);
+  const OutputVerdict swf = JudgeOutput(d / "clip.swf", true, true);
+  EXPECT_TRUE(swf.usable) << swf.reason;
+  EXPECT_NEAR(swf.seconds, 4.0, 0.2);
 
   struct Case {
     std::string file;
