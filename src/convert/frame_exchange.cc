@@ -89,11 +89,23 @@ int ThrottleStep(int64_t t, int32_t& lastLevel, int32_t& extraDelay) {
 
 FrameExchange::FrameExchange() : sleeper_([this](int milliseconds) { SleepWhileBacklogged(milliseconds); }) {}
 
-FrameExchange::~FrameExchange() {
-  std::free(videoScratch_);
-  std::free(audioScratch_);
-  std::free(picturePool_);
-  std::free(audioRing_);
+FrameExchange::~FrameExchange() { ReleaseBuffers(); }
+
+void FrameExchange::ReleaseBuffers() {
+  {
+    std::lock_guard<std::mutex> lock(videoLock_);
+    for (VideoSlot& slot : slots_) slot.pixels = nullptr;
+    count_.store(0, std::memory_order_release);
+  }
+  {
+    std::lock_guard<std::mutex> lock(audioLock_);
+    bytesBuffered_.store(0, std::memory_order_release);
+    unitsAvailable_.store(0, std::memory_order_release);
+  }
+  for (unsigned char** buffer : {&videoScratch_, &audioScratch_, &picturePool_, &audioRing_}) {
+    std::free(*buffer);
+    *buffer = nullptr;
+  }
 }
 
 void FrameExchange::Reset() {
@@ -374,6 +386,8 @@ void ResetExchange() {
   SetOpenJobRange();
   Conversion().stopRequest = 1;
 }
+
+void ReleaseExchangeBuffers() { Exchange().ReleaseBuffers(); }
 
 unsigned char* VideoScratch() {
   FrameExchange& e = Exchange();

@@ -62,6 +62,9 @@ class FrameExchange {
   // rebinds the slots and sets every ring and timing value to its start.
   // The process-wide ResetExchange() also resets the conversion flags.
   void Reset();
+  // Frees the four buffers; the next Reset() allocates them again. Only
+  // while no engine thread or reader uses the exchange.
+  void ReleaseBuffers();
 
   unsigned char* VideoScratch() { return videoScratch_; }
   unsigned char* AudioScratch() { return audioScratch_; }
@@ -194,6 +197,10 @@ FrameExchange& Exchange();
 // starter clears the stop request right after. Also opens the job range
 // (job_range.h): a job starter sets its range after the reset.
 void ResetExchange();
+// Frees the process-wide exchange's buffers at the end of the program, when
+// no playback or conversion runs any more; a later reset allocates them
+// again.
+void ReleaseExchangeBuffers();
 // The 1 MiB scratch buffers handed to the engine (allocated on first use).
 unsigned char* VideoScratch();
 unsigned char* AudioScratch();
