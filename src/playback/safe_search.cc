@@ -227,8 +227,15 @@ void SignalSeekEvent(platform::AutoResetEvent& seekEvent) {
   if (GetClockMode() == CVirtualClock::kModeFast) seekEvent.Set();
 }
 
+bool TitleSeekArrived(int clockMode, bool seekPending, int coreState, uint32_t currentTitle, int32_t target) {
+  return clockMode == CVirtualClock::kModeFast && seekPending && coreState == CDvdMpcCore::kPlaying && target > 0 &&
+         currentTitle == static_cast<uint32_t>(target);
+}
+
 void TitleRipperTimeUpdate(int32_t target) {
-  if (GetClockMode() == CVirtualClock::kModeFast && SeekPending().load() && TargetReached(target)) {
+  const CDvdMpcCore* core = CurrentCore();
+  if (core &&
+      TitleSeekArrived(GetClockMode(), SeekPending().load() != 0, core->GetState(), core->CurrentTitle(), target)) {
     SeekPending() = 0;
     SetClockMode(CVirtualClock::kModeNormal);
   }

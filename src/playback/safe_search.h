@@ -68,8 +68,13 @@ bool TargetReached(int32_t target);
 // event is signalled only while the clock is in fast mode.
 void SignalSeekEvent(platform::AutoResetEvent& seekEvent);
 
-// The title ripper's OnTimeUpdate: fast mode ends once the target plays in
-// the title domain while a seek is pending.
+// The title ripper's rule for the end of a title seek: with the clock in
+// fast mode and a seek pending, the seek is over once the core plays
+// (state 4) and its current title is the target.
+bool TitleSeekArrived(int clockMode, bool seekPending, int coreState, uint32_t currentTitle, int32_t target);
+
+// The title ripper's OnTimeUpdate on the current core: once TitleSeekArrived
+// holds, the seek-pending flag is cleared and the clock runs normally.
 void TitleRipperTimeUpdate(int32_t target);
 
 // The first checked whole-title job whose title number is `target`, or null.

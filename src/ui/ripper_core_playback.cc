@@ -17,9 +17,14 @@
 namespace tarn {
 
 CoreRipperPlayback::CoreRipperPlayback(ITitleRipperView& view, tarnplayer::IVideoSink* sink)
-    : view_(view), sink_(sink) {}
+    : view_(view), sink_(sink), seekEvent_(platform::NamedEvents::Create(kSafeSearchEventName)) {
+  seekEvent_->Reset();  // not signalled at start
+}
 
-CoreRipperPlayback::~CoreRipperPlayback() { DestroyCurrentCore(); }
+CoreRipperPlayback::~CoreRipperPlayback() {
+  DestroyCurrentCore();
+  platform::NamedEvents::Remove(kSafeSearchEventName);
+}
 
 bool CoreRipperPlayback::IsOpen() const { return CurrentCore() != nullptr; }
 bool CoreRipperPlayback::EngineLoaded() const { return CurrentCore() != nullptr; }
@@ -72,7 +77,7 @@ void CoreRipperPlayback::RunTitleSeek(int targetTitle) {
     SourceRows& rows = batch_->Rows();
     for (int i = 0; i < rows.Count(); ++i) jobs_.push_back(*rows.Row(i)->job);
   }
-  SafeSearch(*this, SeekForm::TitleRipper, targetTitle, seekEvent_);
+  SafeSearch(*this, SeekForm::TitleRipper, targetTitle, *seekEvent_);
 }
 
 void CoreRipperPlayback::StopAndDestroy() { DestroyCurrentCore(); }
@@ -136,6 +141,106 @@ bool CoreRipperPlayback::HandleWindowMessage(const platform::Message& m, intptr_
   return true;
 }
 
+DiscMenuState CoreRipperPlayback::MenuState() const {
+  DiscMenuState m;
+  CDvdMpcCore* core = CurrentCore();
+  if (!core) return m;
+  for (uint32_t i = 0; i < core->AudioStreamsAvailable(); ++i) {
+    std::string name;
+    core->GetAudioLanguage(i, &name);
+    m.audioNames.push_back(name);
+  }
+  m.currentAudio = static_cast<int>(core->CurrentAudioStream());
+  for (uint32_t i = 0; i < core->SubpictureStreamsAvailable(); ++i) {
+    std::string name;
+    core->GetSubtitleLanguage(i, &name);
+    m.subtitleNames.push_back(name);
+  }
+  m.currentSubtitle = static_cast<int>(core->CurrentSubpictureStream());
+  m.subtitlesShown = !core->SubpictureDisabled();
+  m.titleCount = static_cast<int>(core->TitleCount());
+  m.currentTitle = static_cast<int>(core->CurrentTitle());
+  m.chapterCount = static_cast<int>(core->ChapterCount());
+  m.currentChapter = static_cast<int>(core->CurrentChapter());
+  return m;
+}
+
+bool CoreRipperPlayback::NextChapter() {
+  CDvdMpcCore* core = CurrentCore();
+  return core && core->NextChapter();
+}
+
+bool CoreRipperPlayback::PrevChapter() {
+  CDvdMpcCore* core = CurrentCore();
+  return core && core->PrevChapter();
+}
+
+bool CoreRipperPlayback::PlayTitle(int title) {
+  CDvdMpcCore* core = CurrentCore();
+  return core && title > 0 && core->PlayTitle(static_cast<uint32_t>(title));
+}
+
+bool CoreRipperPlayback::PlayChapter(int chapter) {
+  CDvdMpcCore* core = CurrentCore();
+  return core && chapter > 0 && core->PlayChapter(static_cast<uint32_t>(chapter));
+}
+
+bool CoreRipperPlayback::ToggleMenu(int menuId) {
+  CDvdMpcCore* core = CurrentCore();
+  return core && core->ToggleMenu(menuId);
+}
+
+bool CoreRipperPlayback::ShowSubtitle(bool on) {
+  CDvdMpcCore* core = CurrentCore();
+  return core && core->ShowSubtitle(on);
+}
+
+// The navigator selects the stream; the core's stream fields are read again.
+bool CoreRipperPlayback::SelectAudioStream(int stream) {
+  CDvdMpcCore* core = CurrentCore();
+  if (!core || stream < 0) return false;
+  const bool done = core->SelectAudioStream(static_cast<uint32_t>(stream));
+  core->RefreshAudioStreams();
+  return done;
+}
+
+bool CoreRipperPlayback::SelectSubtitleStream(int stream) {
+  CDvdMpcCore* core = CurrentCore();
+  if (!core || stream < 0) return false;
+  const bool done = core->SelectSubpictureStream(static_cast<uint32_t>(stream));
+  core->RefreshSubpictureStreams();
+  return done;
+}
+
+void CoreRipperPlayback::SetPaneSize(int width, int height) {
+  paneWidth_ = width > 0 ? width : 0;
+  paneHeight_ = height > 0 ? height : 0;
+  if (CDvdMpcCore* core = CurrentCore()) {
+    core->Size();
+    core->LayoutVideo();
+  }
+}
+
+void CoreRipperPlayback::LayoutVideo() {
+  if (CDvdMpcCore* core = CurrentCore()) core->LayoutVideo();
+}
+
+void CoreRipperPlayback::VideoKeyUp(int key) {
+  if (CDvdMpcCore* core = CurrentCore()) core->KeyUp(key);
+}
+
+void CoreRipperPlayback::VideoMouseMove(int x, int y) {
+  if (CDvdMpcCore* core = CurrentCore()) core->MouseMove(x, y);
+}
+
+void CoreRipperPlayback::VideoLeftButtonUp(int x, int y) {
+  if (CDvdMpcCore* core = CurrentCore()) core->LeftButtonUp(x, y);
+}
+
+void CoreRipperPlayback::VideoRightButtonDown() {
+  if (CDvdMpcCore* core = CurrentCore()) core->RightButtonDown();
+}
+
 int CoreRipperPlayback::ClockMode() const { return GetClockMode(); }
 void CoreRipperPlayback::SetClockMode(int mode) { tarn::SetClockMode(mode); }
 bool CoreRipperPlayback::SeekPending() const { return tarn::SeekPending().load() != 0; }
@@ -145,14 +250,28 @@ void CoreRipperPlayback::OnTimeUpdate() {
   if (batch_) batch_->OnTimeUpdate();
 }
 
-void CoreRipperPlayback::OnDomainChange(int32_t) {
-  SignalSeekEvent(seekEvent_);
+void CoreRipperPlayback::OnDomainChange(int32_t domain) {
+  if (window_) window_->OnDomainChange(domain);
+  SignalSeekEvent(*seekEvent_);
   if (CDvdMpcCore* core = CurrentCore()) core->LayoutVideo();
 }
 
-void CoreRipperPlayback::OnTitleChange(uint32_t) {
-  SignalSeekEvent(seekEvent_);
+void CoreRipperPlayback::OnTitleChange(uint32_t title) {
+  if (window_) window_->OnTitleChange(title);
+  SignalSeekEvent(*seekEvent_);
   if (CDvdMpcCore* core = CurrentCore()) core->LayoutVideo();
+}
+
+void CoreRipperPlayback::OnContextMenu() {
+  if (window_) window_->OnContextMenu();
+}
+
+void CoreRipperPlayback::OnChapterStart(uint32_t chapter) {
+  if (window_) window_->OnChapterStart(chapter);
+}
+
+void CoreRipperPlayback::OnRateChange(int32_t rate) {
+  if (window_) window_->OnRateChange(rate);
 }
 
 intptr_t CoreRipperPlayback::SendToWindow(uint32_t message, intptr_t wparam, intptr_t lparam) {
@@ -162,10 +281,8 @@ intptr_t CoreRipperPlayback::SendToWindow(uint32_t message, intptr_t wparam, int
 platform::QueueId CoreRipperPlayback::QueueId() const { return batch_ ? batch_->Queue().Id() : 0; }
 
 void CoreRipperPlayback::ClientSize(int32_t* width, int32_t* height) const {
-  // The title ripper's preview pane (197 x 108 dialog units at the
-  // template's scale).
-  *width = 394;
-  *height = 216;
+  *width = paneWidth_;
+  *height = paneHeight_;
 }
 
 }  // namespace tarn

@@ -4,7 +4,9 @@
 // muted), the title seek with the window's "DVD SafeSearch" event, and the
 // stop and close-player steps. It is also the window as the core and the
 // seek see it: the core's callbacks, the owner of its message boxes and the
-// host of its video (no picture is shown when no sink is given).
+// host of its video (no picture is shown when no sink is given; the picture
+// is fitted into the pane size the view reports).
+#include <memory>
 #include <vector>
 
 #include "playback/dvd_mpc_callback.h"
@@ -28,6 +30,9 @@ class CoreRipperPlayback final : public IRipperPlayback,
   ~CoreRipperPlayback();
   // The window the core reports to; set before the first open.
   void Bind(CTitleRipperBatch* batch) { batch_ = batch; }
+  // The window's own handling of the core's reports beyond the batch's (the
+  // DVD menu, the domain, chapter and rate); null when it has none.
+  void SetWindowCallback(IDvdMpcCallback* window) { window_ = window; }
 
   // IRipperPlayback
   bool IsOpen() const override;
@@ -47,6 +52,21 @@ class CoreRipperPlayback final : public IRipperPlayback,
   void HoldCapture() override;
   void ResumeCapture() override;
   bool HandleWindowMessage(const platform::Message& message, intptr_t* result) override;
+  DiscMenuState MenuState() const override;
+  bool NextChapter() override;
+  bool PrevChapter() override;
+  bool PlayTitle(int title) override;
+  bool PlayChapter(int chapter) override;
+  bool ToggleMenu(int menuId) override;
+  bool ShowSubtitle(bool on) override;
+  bool SelectAudioStream(int stream) override;
+  bool SelectSubtitleStream(int stream) override;
+  void SetPaneSize(int width, int height) override;
+  void LayoutVideo() override;
+  void VideoKeyUp(int key) override;
+  void VideoMouseMove(int x, int y) override;
+  void VideoLeftButtonUp(int x, int y) override;
+  void VideoRightButtonDown() override;
   int ClockMode() const override;
   void SetClockMode(int mode) override;
   bool SeekPending() const override;
@@ -56,6 +76,9 @@ class CoreRipperPlayback final : public IRipperPlayback,
   void OnTimeUpdate() override;
   void OnDomainChange(int32_t domain) override;
   void OnTitleChange(uint32_t title) override;
+  void OnContextMenu() override;
+  void OnChapterStart(uint32_t chapter) override;
+  void OnRateChange(int32_t rate) override;
 
   // ICoreOwner and ISeekHost: their message boxes are the window's.
   UserPrompt& Prompt() override { return view_; }
@@ -71,7 +94,10 @@ class CoreRipperPlayback final : public IRipperPlayback,
   ITitleRipperView& view_;
   tarnplayer::IVideoSink* sink_;
   CTitleRipperBatch* batch_ = nullptr;
-  platform::AutoResetEvent seekEvent_;
+  IDvdMpcCallback* window_ = nullptr;
+  // "DVD SafeSearch", registered under its name while the window lives.
+  std::shared_ptr<platform::AutoResetEvent> seekEvent_;
+  int paneWidth_ = 0, paneHeight_ = 0;  // the video pane as the view last reported it
   std::vector<RipJob> jobs_;  // the rows as the seek reads them
 };
 

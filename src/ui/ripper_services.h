@@ -7,6 +7,7 @@
 // shutdown).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "jobs/timecode.h"
 #include "platform/message_queue.h"
@@ -16,6 +17,20 @@ namespace tarn {
 // Core states as the playback core reports them.
 enum CoreState { kCoreClosed = 0, kCoreStopped = 2, kCorePlaying = 4, kCorePaused = 6 };
 inline constexpr int kTitleDomain = 4;
+
+// What the DVD menu shows of the open disc: the streams with their names,
+// titles and chapters, each with the current one.
+struct DiscMenuState {
+  std::vector<std::string> audioNames;
+  int currentAudio = -1;
+  std::vector<std::string> subtitleNames;
+  int currentSubtitle = -1;
+  bool subtitlesShown = false;
+  int titleCount = 0;
+  int currentTitle = 0;
+  int chapterCount = 0;
+  int currentChapter = 0;
+};
 
 class IRipperPlayback {
  public:
@@ -55,6 +70,26 @@ class IRipperPlayback {
   // Messages for the playback side that reach the window's queue (the
   // graph's event message); true when handled.
   virtual bool HandleWindowMessage(const platform::Message& /*message*/, intptr_t* /*result*/) { return false; }
+
+  // The preview's controls and the DVD menu (the navigator's operations).
+  virtual DiscMenuState MenuState() const { return {}; }
+  virtual bool NextChapter() { return false; }
+  virtual bool PrevChapter() { return false; }
+  virtual bool PlayTitle(int /*title*/) { return false; }
+  virtual bool PlayChapter(int /*chapter*/) { return false; }
+  virtual bool ToggleMenu(int /*menuId*/) { return false; }
+  virtual bool ShowSubtitle(bool /*on*/) { return false; }
+  virtual bool SelectAudioStream(int /*stream*/) { return false; }
+  virtual bool SelectSubtitleStream(int /*stream*/) { return false; }
+
+  // The video pane: its size in pixels, and the keys and mouse over it (the
+  // disc's menus answer them). The pane's size places the picture.
+  virtual void SetPaneSize(int /*width*/, int /*height*/) {}
+  virtual void LayoutVideo() {}
+  virtual void VideoKeyUp(int /*key*/) {}
+  virtual void VideoMouseMove(int /*x*/, int /*y*/) {}
+  virtual void VideoLeftButtonUp(int /*x*/, int /*y*/) {}
+  virtual void VideoRightButtonDown() {}
 
   virtual int ClockMode() const = 0;
   virtual void SetClockMode(int mode) = 0;

@@ -10,6 +10,7 @@ namespace tarn {
 void CTitleRipperBatch::ResetTimeDisplay() {
   view_.SetPlaying(false);
   view_.SetTimeText("00:00:00 / 00:00:00");
+  view_.ShowVideoPane(false);
 }
 
 void CTitleRipperBatch::WaitUntilCoreGone() {

@@ -6,6 +6,7 @@
 
 #include "jobs/rip_job.h"
 #include "platform/clock.h"
+#include "playback/safe_search.h"
 #include "ui/title_ripper_batch.h"
 
 namespace tarn {
@@ -53,11 +54,14 @@ void CTitleRipperBatch::OnTimeUpdate() {
   char text[64];
   std::snprintf(text, sizeof text, "[%02d:%02d:%02d / %02d:%02d:%02d]", now.bHours, now.bMinutes, now.bSeconds,
                 total.bHours, total.bMinutes, total.bSeconds);
-  view_.SetTimeText(text);
+  if (!SliderDragging().load()) {
+    view_.SetPosition(WholeSeconds(now), WholeSeconds(total));
+    view_.SetTimeText(text);
+  }
   if (playback_.State() == kCoreStopped) view_.SetTimeText("00:00:00 / 00:00:00");
 
-  if (playback_.ClockMode() == 1 && playback_.SeekPending() && playback_.State() == kCorePlaying &&
-      playback_.CurrentTitle() == targetTitle_) {
+  if (TitleSeekArrived(playback_.ClockMode(), playback_.SeekPending(), playback_.State(),
+                       static_cast<uint32_t>(playback_.CurrentTitle()), targetTitle_)) {
     playback_.SetSeekPending(false);
     playback_.SetClockMode(0);
   }

@@ -5,6 +5,8 @@
 // selection and scrolling reach the view through SourceRowsView. The Qt
 // window and the command-line front end each implement this; tests record
 // the calls.
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "app/user_prompt.h"
@@ -30,6 +32,11 @@ class ITitleRipperView : public UserPrompt {
   virtual void SetTimeText(const std::string& text) = 0;
   // The preview play button: true shows "Pause Movie", false "Play Movie".
   virtual void SetPlaying(bool playing) = 0;
+  // The position slider: range 0 .. `length` seconds, at `position`.
+  virtual void SetPosition(int /*position*/, int /*length*/) {}
+  // The black pane over the background picture, shown while a disc is open
+  // for preview or a job.
+  virtual void ShowVideoPane(bool /*shown*/) {}
 
   virtual void BringToForeground() = 0;
   virtual void OpenFolder(const std::string& folder) = 0;
@@ -41,5 +48,9 @@ class ITitleRipperView : public UserPrompt {
   // A job's row was marked "Completed" (true) or "Failed" (false).
   virtual void JobFinished(int /*row*/, const RipJob& /*job*/, bool /*completed*/) {}
 };
+
+// The slider-drag flag: 1 while the user drags a position slider; time
+// updates then leave the slider and the time text alone.
+std::atomic<int32_t>& SliderDragging();
 
 }  // namespace tarn

@@ -41,7 +41,16 @@ CTitleRipperBatch::CTitleRipperBatch(SourceRows& rows, AppSettings& settings, Pr
       driver_(driver),
       queue_([this](const platform::Message& m) { return HandleMessage(m); }) {}
 
+std::atomic<int32_t>& SliderDragging() {
+  static std::atomic<int32_t> dragging{0};
+  return dragging;
+}
+
 intptr_t CTitleRipperBatch::HandleMessage(const platform::Message& m) {
+  if (windowHandler_) {
+    intptr_t result = 0;
+    if (windowHandler_(m, &result)) return result;
+  }
   switch (m.message) {
     case kCommandMessage: OnCommand(static_cast<int>(m.wparam)); return 0;
     case UM_START_TITLE_RIP: StartTitleRip(); return 0;
@@ -149,8 +158,15 @@ void CTitleRipperBatch::BringPlaybackToTarget() {
     if (Conversion().batch) FailJobAndGoOn();
     return;
   }
+  view_.ShowVideoPane(true);
   view_.SetPlaying(true);
   queue_.Post(kCommandMessage, kCmdSafeSearch, 0);
+}
+
+void CTitleRipperBatch::PreviewTitle(int titleNumber) {
+  if (Conversion().recording || Conversion().batch || playback_.SeekPending()) return;
+  targetTitle_ = titleNumber;
+  BringPlaybackToTarget();
 }
 
 void CTitleRipperBatch::FailJobAndGoOn() {

@@ -6,6 +6,7 @@
 // queue and talks to the window through ITitleRipperView, so the Qt window
 // and the command-line front end run the same code.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/message_queue.h"
@@ -31,6 +32,12 @@ class CTitleRipperBatch {
   const platform::MessageQueue& Queue() const { return queue_; }
   intptr_t HandleMessage(const platform::Message& message);
 
+  // The window around the batch sees every message of the queue first
+  // (commands included); it returns true with *result set when it handled
+  // the message, false to let the batch handle it.
+  using WindowHandler = std::function<bool(const platform::Message&, intptr_t*)>;
+  void SetWindowHandler(WindowHandler handler) { windowHandler_ = std::move(handler); }
+
   // The source folder (ends in "/"); the disc every job opens.
   void SetSourceFolder(const std::string& folder) { sourceFolder_ = folder; }
   const std::string& SourceFolder() const { return sourceFolder_; }
@@ -45,6 +52,10 @@ class CTitleRipperBatch {
   // batch ends with "Mission Stopped!". A job whose output is already being
   // post-processed finishes, and the batch ends after it.
   void UserStop();
+
+  // The preview of a title (the window's "Play"): the disc is opened and
+  // the title seek brings `titleNumber` in, outside a batch.
+  void PreviewTitle(int titleNumber);
 
   // The core's time update while a job runs or a seek is pending (the
   // window's OnTimeUpdate): the throttled status line and progress bar, the
@@ -84,6 +95,7 @@ class CTitleRipperBatch {
   bool screenSaverBlocked_ = false;
   bool endBatchRequested_ = false;  // a user stop outside a job: no next title
   JobWindow jobWindow_;
+  WindowHandler windowHandler_;
 };
 
 }  // namespace tarn

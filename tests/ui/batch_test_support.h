@@ -73,7 +73,8 @@ class StandInPlayback : public IRipperPlayback {
       return;
     }
     title = target, domain = kTitleDomain;
-    batch->Queue().Send(UM_START_TITLE_RIP);
+    // As the title seek, which starts a job only during a batch.
+    if (Conversion().batch) batch->Queue().Send(UM_START_TITLE_RIP);
   }
   void StopAndDestroy() override { open = false, state = kCoreClosed; }
   void ClosePlayer() override { StopAndDestroy(), ++closes; }
