@@ -136,6 +136,8 @@ std::string ApplyJobOptions(const RipOptions& o, SourceRows& rows, const AppSett
       job.trimmedStart = start;
       job.trimmedEnd = end;
       job.trimmed = IsTrimmed(job);
+      if (const std::string problem = RangeProblem(job); !problem.empty())
+        return problem + " (" + title + ", --start " + FormatClock(start) + " --end " + FormatClock(end) + ")";
       rows.SetSubItem(i, kColumnRange - 1, FormatClockRange(job.trimmedStart, job.trimmedEnd));
     }
     if (o.crop) {
@@ -145,6 +147,7 @@ std::string ApplyJobOptions(const RipOptions& o, SourceRows& rows, const AppSett
       job.cropRight = c[0] + c[2];
       job.cropBottom = c[1] + c[3];
       job.cropOn = IsCropped(job);
+      if (const std::string problem = CropProblem(job, 0, 0); !problem.empty()) return problem;
     }
     if (o.name) e.movieTitle = *o.name;
     NameRowOutputs(job, settings.outputFolder, profile.ext);

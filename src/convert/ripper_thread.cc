@@ -7,6 +7,7 @@
 #include "convert/job_range.h"
 #include "jobs/output_naming.h"
 #include "jobs/rip_job.h"
+#include "playback/core_position.h"
 #include "platform/message_queue.h"
 #include "profiles/profile_catalogue.h"
 
@@ -69,6 +70,12 @@ void RipperThreadMain(const ConversionJobContext& context) {
   const AVOutputProfile* current = Catalogue().CurrentProfile();
   if (!job) return FailWithoutEncode(context, "No checked job for the title being converted");
   if (!current) return FailWithoutEncode(context, "No output profile is selected");
+  // A range that holds nothing, or a crop outside the picture the core
+  // plays, would convert something other than what the row says.
+  const CorePosition& core = CurrentCorePosition();
+  std::string refused = job->trimmed != 0 ? RangeProblem(*job) : std::string();
+  if (refused.empty())
+    refused = CropProblem(*job, static_cast<int32_t>(core.width.load()), static_cast<int32_t>(core.height.load()));
   // The windows refuse profile changes while a job runs.
   const AVOutputProfile& profile = *current;
   const JobProfile jobProfile{profile.format, profile.audioCodec.value, profile.listIndex};
@@ -88,6 +95,11 @@ void RipperThreadMain(const ConversionJobContext& context) {
   else writeBack();
 
   SendProgressOpen(context.window, "Converting", outputPath);
+  if (!refused.empty()) {
+    claim.Release();
+    SendToWindow(context.window, UM_PROGRESS_CLOSE, 0);
+    return FailWithoutEncode(context, refused.c_str());
+  }
 
   CoreCropAccess& crop = context.hooks.crop ? *context.hooks.crop : CurrentCoreCrop();
   if (job->cropOn != 0)

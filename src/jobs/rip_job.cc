@@ -22,4 +22,23 @@ RipProgress& Progress() {
   return progress;
 }
 
+std::string RangeProblem(const RipJob& job) {
+  if (job.trimmedEnd == job.trimmedStart) return "Invalid, Start time = End time!";
+  if (job.trimmedEnd < job.trimmedStart) return "Invalid, the end time lies before the start time";
+  return "";
+}
+
+std::string CropProblem(const RipJob& job, int32_t pictureWidth, int32_t pictureHeight) {
+  if (!IsCropped(job)) return "";
+  const int32_t width = job.cropRight - job.cropLeft, height = job.cropBottom - job.cropTop;
+  const std::string crop = std::to_string(job.cropLeft) + "," + std::to_string(job.cropTop) + " " +
+                           std::to_string(width) + "x" + std::to_string(height);
+  if (job.cropLeft < 0 || job.cropTop < 0 || width <= 0 || height <= 0)
+    return "the crop " + crop + " is not a rectangle of the picture";
+  if (pictureWidth > 0 && pictureHeight > 0 && (job.cropRight > pictureWidth || job.cropBottom > pictureHeight))
+    return "the crop " + crop + " reaches outside the " + std::to_string(pictureWidth) + "x" +
+           std::to_string(pictureHeight) + " picture";
+  return "";
+}
+
 }  // namespace tarn

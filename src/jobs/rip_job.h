@@ -39,6 +39,13 @@ int32_t IsTrimmed(const RipJob& job);
 // 1 when any crop value is not 0.
 int32_t IsCropped(const RipJob& job);
 
+// Why a job cannot start as it is set, or "" when it can: a trimmed range
+// whose end is not after its start (the editor's "Invalid, Start time = End
+// time!"), or a crop that reaches outside the title's picture of
+// pictureWidth x pictureHeight (checked when both are known, > 0).
+std::string RangeProblem(const RipJob& job);
+std::string CropProblem(const RipJob& job, int32_t pictureWidth, int32_t pictureHeight);
+
 struct JobTimeWindow {
   DVD_HMSF_TIMECODE start{};
   DVD_HMSF_TIMECODE end{};

@@ -11,6 +11,7 @@ constexpr float k43 = 1.33333f;
 constexpr float k169 = 1.7778f;
 const CropRectangle kNoCrop{};
 const CropRectangle kCrop704{8, 0, 712, 480};  // 704 x 480 at (8, 0)
+const CropRectangle kCropBand{0, 60, 720, 420};  // 720 x 360 at (0, 60): the height is bottom - top
 const char* kKeep = "Keep original aspect rate";
 
 struct Case {
@@ -38,6 +39,7 @@ TEST(OutputGeometry, Rules) {
       {"zoom crop, source wider than display", k43, true, 720, 480, kCrop704, 1, "Original", kKeep, 0, "704x536", "704x536", "704:480:8:0", 704, 536},
       {"zoom crop, display wider than source", k169, true, 720, 480, kCrop704, 1, "Original", kKeep, 0, "836x480", "836x480", "704:480:8:0", 836, 480},
       {"zoom crop, display equals source", 1.5f, true, 720, 480, kCrop704, 1, "Original", kKeep, 0, "704x480", "704x480", "704:480:8:0", 704, 480},
+      {"zoom crop below the top edge", 1.5f, true, 720, 480, kCropBand, 1, "Original", kKeep, 0, "720x360", "720x360", "720:360:0:60", 720, 360},
       {"zoom sized with crop", k43, true, 720, 480, kCrop704, 1, "320x240", kKeep, 0, "320x240", "320x240", "704:480:8:0", 320, 240},
       {"zoom sized without crop", k169, false, 720, 480, kNoCrop, 1, "320x240", "4:3", 0, "320x240", "320x240", "", 320, 240},
       // Keep original aspect (option 0).

@@ -121,5 +121,34 @@ TEST(RipJob, TrimmedAndCropFlags) {
   EXPECT_EQ(IsCropped(job), 1);
 }
 
+TEST(RipJob, RangesThatHoldNothingAndCropsOutsideThePictureAreRefused) {
+  RipJob job;
+  job.fullEnd = 60;
+  job.trimmedStart = job.trimmedEnd = 12.5;
+  EXPECT_EQ(RangeProblem(job), "Invalid, Start time = End time!");
+  job.trimmedEnd = 10;
+  EXPECT_NE(RangeProblem(job), "");
+  job.trimmedEnd = 12.6;
+  EXPECT_EQ(RangeProblem(job), "");
+
+  struct Case {
+    int32_t left, top, right, bottom;
+    std::string problem;
+  } cases[] = {
+      {0, 0, 0, 0, ""},
+      {8, 40, 712, 536, ""},  // a crop below the top edge that ends at the picture's bottom
+      {8, 40, 712, 577, "the crop 8,40 704x537 reaches outside the 720x576 picture"},
+      {0, 0, 5000, 5000, "the crop 0,0 5000x5000 reaches outside the 720x576 picture"},
+      {100, 40, 50, 300, "the crop 100,40 -50x260 is not a rectangle of the picture"},
+  };
+  for (const Case& c : cases) {
+    job.cropLeft = c.left;
+    job.cropTop = c.top;
+    job.cropRight = c.right;
+    job.cropBottom = c.bottom;
+    EXPECT_EQ(CropProblem(job, 720, 576), c.problem);
+  }
+}
+
 }  // namespace
 }  // namespace tarn
