@@ -142,9 +142,14 @@ void WriteSeekFields(JsonWriter& w, const SafeSearchResult& r) {
       .Field("attempts", static_cast<int64_t>(r.attempts))
       .Field("domain", static_cast<int64_t>(core ? core->CurrentDomain() : 0))
       .Field("currentTitle", static_cast<int64_t>(core ? core->CurrentTitle() : 0));
+  if (!r.problem.empty()) w.Field("problem", r.problem);
 }
 
 void ReportNotReached(int32_t target, const SafeSearchResult& r) {
+  if (!r.problem.empty()) {
+    std::fprintf(stderr, "tarn-orvane-cli: title %d cannot be played: %s\n", target, r.problem.c_str());
+    return;
+  }
   std::fprintf(stderr, "tarn-orvane-cli: title %d was not reached after %d attempts, so it cannot be played\n",
                target, r.attempts);
 }

@@ -243,6 +243,13 @@ bool CDvdMpcCore::PlayTitle(uint32_t title) {
   return true;
 }
 
+std::string CDvdMpcCore::TitleProblem(uint32_t title) const {
+  if (!m_pDvdInfo) return {};
+  char text[512] = "";
+  if (!Succeeded(m_pDvdInfo->GetTitleProblem(title, text, sizeof text))) return {};
+  return text;
+}
+
 bool CDvdMpcCore::PlayTime(tarnplayer::DVD_HMSF_TIMECODE time, bool wait) {
   Log(kLogInfo, "CDvdMpcCore::PlayTime() hh:mm:ss %u:%u:%u\n", time.bHours, time.bMinutes, time.bSeconds);
   bool ok = ResumeStep() &&

@@ -62,6 +62,9 @@ class CDvdMpcCore : public IDvdMpcCallback {
   bool PrevChapter();
   bool PlayChapter(uint32_t chapter);
   bool PlayTitle(uint32_t title);
+  // Why the title cannot be played at all, naming the damaged or missing
+  // file; empty when it can (or when the graph cannot tell).
+  std::string TitleProblem(uint32_t title) const;
   bool PlayTime(tarnplayer::DVD_HMSF_TIMECODE time, bool wait);
   bool ToggleMenu(int32_t menuId);
   bool ShowSubtitle(bool on);

@@ -171,12 +171,14 @@ void TitleRipperSuccess(ISeekHost& host, int32_t target) {
   }
 }
 
-void TitleRipperFailure(ISeekHost& host, int32_t target) {
+void TitleRipperFailure(ISeekHost& host, int32_t target, const std::string& problem) {
   SetClockMode(CVirtualClock::kModeNormal);
   host.SendToWindow(UM_CLOSE_PLAYER, 0, 0);
   const bool batch = Conversion().batch.load() != 0;
   if (batch) {
     host.SendToWindow(UM_JOB_RESULT, 1, 0);
+  } else if (!problem.empty()) {
+    host.Prompt().Tell("Title " + std::to_string(target) + " cannot be played: " + problem + ".", "Note");
   } else {
     host.TitleNotReached(target);
   }
@@ -197,9 +199,9 @@ void EditorSuccess(ISeekHost& host, SeekForm form) {
   if (form == SeekForm::CropEditor) host.StartCropOverlay(*core);
 }
 
-void EditorFailure(ISeekHost& host) {
+void EditorFailure(ISeekHost& host, const std::string& problem) {
   Log(kLogInfo, "SDTC: failed, send close message!.\n");
-  host.Prompt().Tell("Play Video Failed!", "Note");
+  host.Prompt().Tell(problem.empty() ? "Play Video Failed!" : "Play Video Failed! " + problem + ".", "Note");
   SetClockMode(CVirtualClock::kModeNormal);
   host.StopPlayback();
 }
@@ -271,19 +273,24 @@ SafeSearchResult SafeSearch(ISeekHost& host, SeekForm form, int32_t target, plat
   else
     Log(kLogInfo, "%sSDTC: start search%s\n", kOpenBar.c_str(), kCloseBar.c_str());
 
-  const SafeSearchResult result = RunAttempts(target, seekEvent, waitSeconds);
+  // A title whose tables or video files are damaged can never be reached:
+  // it fails at once instead of after ten attempts.
+  SafeSearchResult result;
+  result.problem = core->TitleProblem(static_cast<uint32_t>(target));
+  if (result.problem.empty()) result = RunAttempts(target, seekEvent, waitSeconds);
+  else Log(kLogError, "SDTC: title %d cannot be played: %s\n", static_cast<int>(target), result.problem.c_str());
 
   Log(kLogInfo, "%sSDTC: end search%s\n", kOpenBar.c_str(), kCloseBar.c_str());
   Pump();
   SeekPending() = 0;
   if (form == SeekForm::TitleRipper) {
     if (result.reached) TitleRipperSuccess(host, target);
-    else TitleRipperFailure(host, target);
+    else TitleRipperFailure(host, target, result.problem);
     host.SendToWindow(UM_LOADING_CLOSE, 0, 0);
   } else {
     host.SendToWindow(UM_LOADING_CLOSE, 0, 0);
     if (result.reached) EditorSuccess(host, form);
-    else EditorFailure(host);
+    else EditorFailure(host, result.problem);
   }
   return result;
 }

@@ -47,6 +47,9 @@ enum class SeekForm { TitleRipper, CropEditor, MovieEditor };
 struct SafeSearchResult {
   bool reached = false;
   int attempts = 0;  // attempts made (0 when the seek could not start)
+  // Why the title cannot be played at all, naming the damaged or missing
+  // file; no attempt is made then.
+  std::string problem;
 };
 
 inline constexpr int kSeekAttempts = 10;

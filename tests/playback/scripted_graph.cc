@@ -1,5 +1,6 @@
 #include "scripted_graph.h"
 
+#include <cstdio>
 #include <memory>
 
 namespace tarn::test {
@@ -179,6 +180,10 @@ class DvdInfo : public Counted<IDvdInfo2> {
     return S_OK;
   }
   HRESULT GetCurrentVideoAttributes(DVD_VideoAttributes* v) override { return *v = Graph().video, S_OK; }
+  HRESULT GetTitleProblem(uint32_t, char* text, uint32_t size) override {
+    std::snprintf(text, size, "%s", Graph().titleProblem.c_str());
+    return S_OK;
+  }
 };
 
 class Filter : public Counted<IMediaFilter> {

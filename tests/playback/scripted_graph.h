@@ -27,6 +27,8 @@ struct ScriptedGraph {
   // PlayChapterInTitle brings the navigator to the title at once (it reports
   // the title domain and the title).
   bool titleJumpArrives = false;
+  // What GetTitleProblem answers for every title.
+  std::string titleProblem;
 
   std::deque<std::tuple<int32_t, intptr_t, intptr_t>> events;
   std::vector<std::string> calls;

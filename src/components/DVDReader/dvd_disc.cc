@@ -110,7 +110,8 @@ Disc::Disc(Reader reader, VideoManager manager)
     : reader_(std::move(reader)),
       manager_(std::move(manager)),
       titles_(manager_.titles.size()),
-      problems_(manager_.titles.size()) {}
+      problems_(manager_.titles.size()),
+      problem_kinds_(manager_.titles.size(), ProblemKind::kNone) {}
 
 const TitleDetails* Disc::Title(int number) {
   if (number < 1 || number > TitleCount()) return nullptr;
@@ -125,6 +126,11 @@ std::string Disc::TitleProblem(int number) {
            std::to_string(TitleCount()) + ")";
   }
   return Title(number) ? std::string() : problems_[number - 1];
+}
+
+Disc::ProblemKind Disc::TitleProblemKind(int number) {
+  if (number < 1 || number > TitleCount() || Title(number)) return ProblemKind::kNone;
+  return problem_kinds_[number - 1];
 }
 
 std::string Disc::InfoFileProblem(int title_set) {
@@ -146,12 +152,14 @@ const TitleSet* Disc::TitleSetNumber(int number) {
   return found->second ? &*found->second : nullptr;
 }
 
-std::string Disc::VideoProblem(int title_set, const ProgramChain& chain) {
+std::string Disc::VideoProblem(int title_set, const ProgramChain& chain, ProblemKind& kind) {
   dvd_stat_t video{};
   if (DVDFileStat(reader_.get(), title_set, DVD_READ_TITLE_VOBS, &video) != 0 || video.size <= 0 ||
       video.nr_parts < 1) {
+    kind = ProblemKind::kNoVideo;
     return SetFileName(title_set, 1, "VOB") + " is missing";
   }
+  kind = ProblemKind::kVideoCutShort;
   const int64_t sectors = video.size / kSectorSize;
   const bool inside = std::all_of(chain.cells.begin(), chain.cells.end(), [sectors](const CellSectors& cell) {
     return cell.first <= cell.last && cell.last < sectors;
@@ -165,6 +173,7 @@ std::string Disc::VideoProblem(int title_set, const ProgramChain& chain) {
 
 std::optional<TitleDetails> Disc::ReadTitle(int number, std::string& problem) {
   const TitleEntry& entry = manager_.titles[number - 1];
+  problem_kinds_[number - 1] = ProblemKind::kTables;  // until the tables are read whole
   const std::string title = "title " + std::to_string(number);
   if (entry.title_set < 1 || entry.title_set > manager_.title_sets || entry.title_set > kMaxTitleSets) {
     problem = "VIDEO_TS.IFO is damaged: it places " + title + " in title set " + std::to_string(entry.title_set) +
@@ -198,8 +207,13 @@ std::optional<TitleDetails> Disc::ReadTitle(int number, std::string& problem) {
     problem = ifo + " is damaged: the program chain of " + title + " does not fit its table";
     return std::nullopt;
   }
-  problem = VideoProblem(entry.title_set, *chain);
-  if (!problem.empty()) return std::nullopt;
+  ProblemKind video = ProblemKind::kNone;
+  problem_kinds_[number - 1] = ProblemKind::kNone;
+  problem = VideoProblem(entry.title_set, *chain, video);
+  if (!problem.empty()) {
+    problem_kinds_[number - 1] = video;
+    return std::nullopt;
+  }
 
   TitleDetails details;
   details.seconds = PlaybackSeconds(chain->playback_time);

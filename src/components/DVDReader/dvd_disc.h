@@ -43,6 +43,9 @@ class Disc {
   // ("VTS_01_0.IFO is damaged or cut short", "VTS_01_1.VOB is missing");
   // empty when the title can be used.
   std::string TitleProblem(int number);
+  // Where the problem of a title the disc has lies.
+  enum class ProblemKind { kNone, kTables, kNoVideo, kVideoCutShort };
+  ProblemKind TitleProblemKind(int number);
 
  private:
   struct ReaderCloser {
@@ -56,7 +59,7 @@ class Disc {
   const TitleSet* TitleSetNumber(int number);
   // Why the chain's cells are not all inside the title set's VOB files
   // (empty when they are).
-  std::string VideoProblem(int title_set, const ProgramChain& chain);
+  std::string VideoProblem(int title_set, const ProgramChain& chain, ProblemKind& kind);
   std::string InfoFileProblem(int title_set);
 
   Reader reader_;
@@ -65,6 +68,7 @@ class Disc {
   // One slot per title: empty until read, then the result of reading it.
   std::vector<std::optional<std::optional<TitleDetails>>> titles_;
   std::vector<std::string> problems_;  // by title, once read
+  std::vector<ProblemKind> problem_kinds_;  // by title, once read
 };
 
 // `path` with trailing slashes removed and a final VIDEO_TS folder replaced

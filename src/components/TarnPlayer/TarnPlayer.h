@@ -30,6 +30,9 @@ constexpr HRESULT E_UNEXPECTED = static_cast<HRESULT>(0x8000FFFFu);
 constexpr HRESULT VFW_E_DVD_OPERATION_INHIBITED = static_cast<HRESULT>(0x80040276u);
 // The navigator is not in a state where the request makes sense.
 constexpr HRESULT VFW_E_DVD_INVALIDDOMAIN = static_cast<HRESULT>(0x80040277u);
+// The title's tables or video files are damaged or missing, so the title
+// cannot be played at all (GetTitleProblem names the file).
+constexpr HRESULT TARN_E_DVD_TITLE_DAMAGED = static_cast<HRESULT>(0x80040300u);
 // An event queue that is empty when GetEvent is asked with time-out 0.
 constexpr HRESULT E_ABORT = static_cast<HRESULT>(0x80004004u);
 
@@ -333,6 +336,10 @@ class IDvdInfo2 : public IUnknownLike {
   virtual HRESULT GetAudioAttributes(uint32_t stream, DVD_AudioAttributes* attributes) = 0;
   virtual HRESULT GetSubpictureAttributes(uint32_t stream, DVD_SubpictureAttributes* attributes) = 0;
   virtual HRESULT GetCurrentVideoAttributes(DVD_VideoAttributes* attributes) = 0;
+  // Why `title` cannot be played, naming the damaged or missing file, as a
+  // NUL-terminated text of at most size - 1 bytes; an empty text when the
+  // title can be played.
+  virtual HRESULT GetTitleProblem(uint32_t title, char* text, uint32_t size) = 0;
 };
 
 class IMediaFilter : public IUnknownLike {

@@ -8,6 +8,8 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "dvd_disc.h"
+
 namespace tarnplayer {
 namespace {
 
@@ -80,6 +82,8 @@ void Engine::Close() {
     std::lock_guard<std::mutex> lock(navMutex_);
     if (nav_) dvdnav_close(nav_);
     nav_ = nullptr;
+    tables_.reset();
+    tablesRead_ = false;
   }
   std::lock_guard<std::mutex> lock(clockMutex_);
   if (clock_) clock_->Release();

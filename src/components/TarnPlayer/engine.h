@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,6 +25,9 @@
 #include "subpicture.h"
 
 struct dvdnav_s;
+namespace tarn::dvdreader {
+class Disc;
+}
 
 namespace tarnplayer {
 
@@ -149,6 +153,10 @@ class Engine {
   HRESULT GetAudioAttributes(uint32_t stream, DVD_AudioAttributes* attributes);
   HRESULT GetSubpictureAttributes(uint32_t stream, DVD_SubpictureAttributes* attributes);
   HRESULT GetCurrentVideoAttributes(DVD_VideoAttributes* attributes);
+  // Why `title` cannot be played, naming the damaged or missing file (an
+  // empty text when it can): the title's tables as the disc's IFO files
+  // hold them, checked before the navigator reads them, and its VOB files.
+  HRESULT GetTitleProblem(uint32_t title, char* text, uint32_t size);
 
  private:
   // --- navigation thread (engine_nav.cc)
@@ -176,6 +184,14 @@ class Engine {
   int AudioStreamCountLocked() const;
   int SpuStreamCountLocked() const;
   uint32_t UopsLocked() const;
+
+  // What is wrong with the title's tables, read with the same checks as the
+  // DVD information library, and with `withVideo` a title set without any
+  // VOB file; empty when they are whole (a cut VOB is played as far as it
+  // goes), for a title the disc does not have (the navigator refuses it
+  // itself) and when no table can be read at all (the navigator then
+  // decides alone).
+  std::string TitleProblemLocked(int32_t title, bool withVideo);
 
   // --- commands (engine_commands.cc)
   // Runs after a navigator jump: drops what is queued and starts a new timeline.
@@ -212,6 +228,8 @@ class Engine {
   mutable std::mutex navMutex_;  // guards nav_ and every navigator field below
   dvdnav_s* nav_ = nullptr;
   std::string path_;
+  std::unique_ptr<tarn::dvdreader::Disc> tables_;  // read on first use
+  bool tablesRead_ = false;
   bool navStarted_ = false;
   bool inStill_ = false;
   int64_t stillEnd_ = 0;  // clock time when a timed still ends (0: infinite, -1: not counting yet)

@@ -110,6 +110,9 @@ HRESULT Engine::PlayChapterInTitle(uint32_t title, uint32_t chapter) {
       int32_t(chapter) > parts) {
     return E_INVALIDARG;
   }
+  // A title whose tables are damaged is refused before the navigator reads
+  // them: it would take cells from whatever bytes follow a table.
+  if (!TitleProblemLocked(int32_t(title), false).empty()) return TARN_E_DVD_TITLE_DAMAGED;
   if (navStarted_ && DomainLocked() != DVD_DOMAIN_Stop) {
     user_ops_t ops = dvdnav_get_restrictions(nav_);
     if (chapter == 1 ? ops.title_play : ops.chapter_search_or_play) return VFW_E_DVD_OPERATION_INHIBITED;

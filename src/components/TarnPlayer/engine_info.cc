@@ -1,9 +1,11 @@
 // The answers of IDvdInfo2.
 #include <dvdnav/dvdnav.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "dvd_disc.h"
 #include "engine.h"
 
 namespace tarnplayer {
@@ -216,6 +218,29 @@ HRESULT Engine::GetCurrentVideoAttributes(DVD_VideoAttributes* attributes) {
       attributes->ulSourceResolutionY = uint32_t(lastHeight_);
     }
   }
+  return S_OK;
+}
+
+std::string Engine::TitleProblemLocked(int32_t title, bool withVideo) {
+  using Kind = tarn::dvdreader::Disc::ProblemKind;
+  if (!tablesRead_) {
+    tablesRead_ = true;
+    tables_ = tarn::dvdreader::Disc::Open(path_);
+  }
+  if (!tables_) return {};
+  const Kind kind = tables_->TitleProblemKind(title);
+  if (kind == Kind::kTables || (withVideo && kind == Kind::kNoVideo)) return tables_->TitleProblem(title);
+  return {};
+}
+
+HRESULT Engine::GetTitleProblem(uint32_t title, char* text, uint32_t size) {
+  if (!text || size == 0) return E_POINTER;
+  std::lock_guard<std::mutex> lock(navMutex_);
+  if (!nav_) return E_UNEXPECTED;
+  const std::string problem = TitleProblemLocked(int32_t(title), true);
+  const size_t length = std::min<size_t>(problem.size(), size - 1);
+  std::memcpy(text, problem.data(), length);
+  text[length] = '\0';
   return S_OK;
 }
 

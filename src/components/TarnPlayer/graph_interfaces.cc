@@ -185,6 +185,9 @@ class DvdInfoObject : public GraphObject<IDvdInfo2> {
   HRESULT GetCurrentVideoAttributes(DVD_VideoAttributes* attributes) override {
     return engine_.GetCurrentVideoAttributes(attributes);
   }
+  HRESULT GetTitleProblem(uint32_t title, char* text, uint32_t size) override {
+    return engine_.GetTitleProblem(title, text, size);
+  }
 };
 
 // The interface the host only holds and releases.
