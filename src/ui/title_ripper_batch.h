@@ -30,6 +30,9 @@ class CTitleRipperBatch {
   // The window's queue: the title seek, the ripper thread and the window's
   // own commands reach the batch through it.
   const platform::MessageQueue& Queue() const { return queue_; }
+  // Run when a message is queued for the window (a toolkit's event loop
+  // schedules its pump with it).
+  void SetWakeHook(std::function<void()> hook) { queue_.SetWakeHook(std::move(hook)); }
   intptr_t HandleMessage(const platform::Message& message);
 
   // The window around the batch sees every message of the queue first

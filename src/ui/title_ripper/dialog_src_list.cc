@@ -114,6 +114,7 @@ bool CDialogSrcList::OnCommand(int id) {
     case kCmdEditRangeMenu:
     case kCmdMovieTitle:
     case kIdCrop:
+    case kIdProfileButton:
     case kIdCustomize: RowEditCommand(id); return true;
     case kCmdCheckAll: CheckAll(true); return true;
     case kCmdUncheckAll: CheckAll(false); return true;
@@ -188,10 +189,10 @@ void CDialogSrcList::StartLoad(const std::string& folder) {
 // The editors behind these commands come with the profile, movie and crop
 // dialogs; until then the commands are refused with a log line.
 void CDialogSrcList::RowEditCommand(int id) {
-  if (id != kIdCustomize && id != kCmdMovieTitle &&
-      (Recording() || playback_.SeekPending() || playback_.IsOpen()))
+  const bool profileCommand = id == kIdCustomize || id == kIdProfileButton;
+  if (!profileCommand && id != kCmdMovieTitle && (Recording() || playback_.SeekPending() || playback_.IsOpen()))
     return;
-  if (id != kIdCustomize && rows_.Selected() < 0) return;
+  if (!profileCommand && rows_.Selected() < 0) return;
   Log(kLogInfo, "Command %d: this editor is not available in this version\n", id);
 }
 

@@ -1,30 +1,300 @@
 #include "ui/qt/title_ripper/title_ripper_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QLabel>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
 
+#include "app/link_info.h"
+#include "app/log.h"
+#include "app/user_messages.h"
+#include "platform/optical_drives.h"
+#include "platform/qt/screen_saver_inhibitor.h"
 #include "ui/common/main_window_link.h"
+#include "ui/qt/title_ripper/batch_dialogs.h"
+#include "ui/qt/title_ripper/output_panel.h"
+#include "ui/qt/title_ripper/preview_panel.h"
+#include "ui/qt/title_ripper/source_grid.h"
+#include "ui/qt/title_ripper/video_pane.h"
+#include "ui/qt/widgets/accessible_names.h"
+#include "ui/qt/widgets/queue_pump.h"
+#include "ui/ripper_conversion.h"
+#include "ui/ripper_core_playback.h"
+#include "ui/title_ripper/dialog_src_list.h"
 
 namespace tarn::qt {
+namespace {
+
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+
+void AddMenuItems(QMenu& menu, const std::vector<MenuItem>& items) {
+  for (const MenuItem& item : items) {
+    if (item.separator) {
+      menu.addSeparator();
+    } else if (!item.children.empty()) {
+      AddMenuItems(*menu.addMenu(Text(item.text)), item.children);
+    } else {
+      QAction* action = menu.addAction(Text(item.text));
+      action->setData(item.id);
+      action->setEnabled(item.enabled);
+      action->setCheckable(item.checked);
+      action->setChecked(item.checked);
+    }
+  }
+}
+
+}  // namespace
 
 TitleRipperWindow::TitleRipperWindow(const MainWindowContext& context, QWidget* parent)
-    : QMainWindow(parent), context_(context) {
+    : QMainWindow(parent), context_(context), prompt_(this) {
   if (context_.link) context_.link->SignalReady();
   setObjectName(QStringLiteral("id217"));
   setWindowTitle(QStringLiteral("Tarn Orvane"));
-  source_ = new QLabel(QStringLiteral("No disc opened"), this);
-  source_->setAlignment(Qt::AlignCenter);
-  setCentralWidget(source_);
-  resize(900, 600);
+  setProperty("skinClass", QStringLiteral("MainDialog"));
+  if (!library_.Load(context_.programFolder))
+    Log(kLogError, "Cannot load the DVD information library: %s\n", library_.Error().c_str());
+
+  auto* central = new QWidget(this);
+  setCentralWidget(central);
+  preview_ = new PreviewPanel(central);
+  output_ = new OutputPanel(central);
+
+  playback_ = std::make_unique<CoreRipperPlayback>(*this, preview_->Pane());
+  driver_ = std::make_unique<ConversionRipperDriver>(*this);
+  TitleRipperParts parts;
+  parts.settings = context_.settings;
+  parts.catalogue = context_.catalogue;
+  parts.programFolder = context_.programFolder;
+  parts.library = &library_;
+  parts.listDrives = [] { return platform::ListOpticalDrives(); };
+  MainWindowLink* link = context_.link;
+  parts.requestQuit = [link] { return link && link->RequestQuit(); };
+  parts.requestSwitch = [link] { return link && link->RequestSwitch(); };
+  logic_ = std::make_unique<CDialogSrcList>(*this, *playback_, *driver_, std::move(parts));
+  logic_->Batch().SetWakeHook(QtWakeHook());
+  playback_->Bind(&logic_->Batch());
+  playback_->SetWindowCallback(logic_.get());
+  driver_->Bind(&logic_->Batch());
+  preview_->Bind(logic_.get());
+  output_->Bind(logic_.get());
+
+  model_ = new SourceGridModel(logic_->Rows(), *logic_, this);
+  grid_ = new SourceGridView(model_, *logic_, central);
+  NameControl(*grid_, kIdGrid);
+  grid_->setAccessibleName(QStringLiteral("Titles"));
+  logic_->SetGridView(model_);
+
+  // The tool row over the grid, the grid, then the preview beside the
+  // output choices and "Start now".
+  sourceButton_ = ImageButton(kIdSourceMenu, QStringLiteral("Add Video files"), QStyle::SP_DialogOpenButton);
+  auto* tools = new QHBoxLayout;
+  tools->addWidget(sourceButton_);
+  tools->addWidget(ImageButton(kIdEditRange, QStringLiteral("Set start time and end time"), QStyle::SP_MediaSeekForward));
+  tools->addWidget(ImageButton(kIdCrop, QStringLiteral("Crop video"), QStyle::SP_TitleBarNormalButton));
+  tools->addStretch(1);
+  tools->addWidget(ImageButton(kIdAbout, QStringLiteral("About"), QStyle::SP_MessageBoxInformation));
+  tools->addWidget(ImageButton(kIdHelp, QStringLiteral("Help"), QStyle::SP_DialogHelpButton));
+  tools->addWidget(ImageButton(kIdHome, QStringLiteral("Home"), QStyle::SP_DirHomeIcon));
+  tools->addSpacing(12);
+  tools->addWidget(ImageButton(kIdSwitch, QStringLiteral("Switch to DVD Player Recorder"), QStyle::SP_BrowserReload));
+
+  startButton_ = new QPushButton(QStringLiteral("Start now"), central);
+  startButton_->setToolTip(QStringLiteral("Start now"));
+  startButton_->setCursor(Qt::PointingHandCursor);
+  startButton_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  startButton_->setMinimumHeight(40);
+  startButton_->setAutoDefault(false);
+  NameControl(*startButton_, kIdStartNow);
+  connect(startButton_, &QPushButton::clicked, this, [this] { logic_->Command(kIdStartNow); });
+
+  auto* right = new QVBoxLayout;
+  right->addWidget(output_);
+  right->addStretch(1);
+  right->addWidget(startButton_);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(preview_, 2);
+  bottom->addSpacing(12);
+  bottom->addLayout(right, 3);
+  auto* layout = new QVBoxLayout(central);
+  layout->addLayout(tools);
+  layout->addWidget(grid_, 3);
+  layout->addLayout(bottom, 4);
+
+  logic_->Open();
+  // The template's 500 x 343 proportions, centred on the screen.
+  resize(1000, 686);
+  if (QScreen* screen = QApplication::primaryScreen()) {
+    const QRect available = screen->availableGeometry();
+    resize(std::min(width(), available.width()), std::min(height(), available.height()));
+    move(available.center() - rect().center());
+  }
 }
 
-TitleRipperWindow::~TitleRipperWindow() = default;
+TitleRipperWindow::~TitleRipperWindow() {
+  driver_->WaitForThread();
+  logic_->SetGridView(nullptr);
+  delete grid_;
+  delete model_;
+  screenSaver_.reset();
+  logic_.reset();
+  playback_.reset();
+  driver_.reset();
+}
 
-void TitleRipperWindow::OpenDisc(const std::string& disc) { source_->setText(QString::fromStdString(disc)); }
+QToolButton* TitleRipperWindow::ImageButton(int id, const QString& tooltip, int icon) {
+  auto* button = new QToolButton(centralWidget());
+  button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+  button->setIconSize(QSize(28, 28));
+  button->setToolTip(tooltip);
+  button->setAutoRaise(true);
+  button->setCursor(Qt::PointingHandCursor);
+  NameControl(*button, id);
+  connect(button, &QToolButton::clicked, this, [this, id] { logic_->Command(id); });
+  return button;
+}
+
+void TitleRipperWindow::OpenDisc(const std::string& disc) { logic_->OpenSource(disc); }
+
+int TitleRipperWindow::Ask(PromptIcon icon, std::string_view text, std::string_view caption, PromptButtons buttons) {
+  return prompt_.Ask(icon, text, caption, buttons);
+}
+
+void TitleRipperWindow::OpenProgress(const std::string& caption) {
+  CloseProgress();
+  progress_ = new ProgressDialog(
+      QString::fromStdString(caption),
+      [this](bool remux) {
+        logic_->Queue().Send(remux ? UM_CONFIRM_CANCEL_REMUX : UM_CONFIRM_CANCEL_RECORD, 0, 0);
+      },
+      this);
+  progress_->show();
+}
+
+void TitleRipperWindow::CloseProgress() {
+  if (!progress_) return;
+  progress_->hide();
+  progress_->deleteLater();
+  progress_ = nullptr;
+}
+
+bool TitleRipperWindow::ProgressOpen() const { return progress_ != nullptr; }
+
+void TitleRipperWindow::SetProgress(int percent, const std::string& statusLine) {
+  if (progress_) progress_->SetProgress(percent, QString::fromStdString(statusLine));
+}
+
+void TitleRipperWindow::SetRemuxProgress(int percent) {
+  if (progress_) progress_->SetRemuxProgress(percent);
+}
+
+void TitleRipperWindow::OpenLoading() {
+  CloseLoading();
+  loading_ = new LoadingDialog(this);
+  loading_->show();
+}
+
+void TitleRipperWindow::CloseLoading() {
+  if (!loading_) return;
+  loading_->hide();
+  loading_->deleteLater();
+  loading_ = nullptr;
+}
+
+void TitleRipperWindow::SetTimeText(const std::string& text) { preview_->SetTimeText(QString::fromStdString(text)); }
+void TitleRipperWindow::SetPlaying(bool playing) { preview_->SetPlaying(playing); }
+void TitleRipperWindow::SetPosition(int position, int length) { preview_->SetPosition(position, length); }
+void TitleRipperWindow::ShowVideoPane(bool shown) { preview_->Pane()->SetBlack(shown); }
+
+void TitleRipperWindow::BringToForeground() {
+  showNormal();
+  raise();
+  activateWindow();
+}
+
+void TitleRipperWindow::OpenFolder(const std::string& folder) { OpenOutputFolder(folder); }
+
+void TitleRipperWindow::CreateScreenSaverBlocker() { screenSaver_ = BlockScreenSaver("Tarn Orvane", "Converting titles"); }
+void TitleRipperWindow::DeleteScreenSaverBlocker() { screenSaver_.reset(); }
+
+void TitleRipperWindow::SetProfileButton(const std::string& text, int icon) {
+  output_->SetProfile(QString::fromStdString(text), icon);
+}
+
+void TitleRipperWindow::SetQuickSettings(const std::vector<std::string>& names, int selected, int enable) {
+  output_->SetQuickSettings(names, selected, enable);
+}
+
+void TitleRipperWindow::SetList(int id, const std::vector<std::string>& items, int selected) {
+  output_->SetList(id, items, selected);
+}
+
+void TitleRipperWindow::SetShutdownChecked(bool checked) { output_->SetShutdownChecked(checked); }
+void TitleRipperWindow::SetOutputFolderText(const std::string& folder) {
+  output_->SetOutputFolder(QString::fromStdString(folder));
+}
+std::string TitleRipperWindow::OutputFolderText() const { return output_->OutputFolder().toStdString(); }
+
+int TitleRipperWindow::ShowMenu(const std::vector<MenuItem>& items, MenuAnchor anchor) {
+  QMenu menu(this);
+  AddMenuItems(menu, items);
+  QPoint at = QCursor::pos();
+  if (anchor == MenuAnchor::kSourceButton) at = sourceButton_->mapToGlobal(QPoint(0, sourceButton_->height()));
+  else if (anchor == MenuAnchor::kGridCorner) at = grid_->mapToGlobal(QPoint(5, 5));
+  const QAction* chosen = menu.exec(at);
+  return chosen ? chosen->data().toInt() : 0;
+}
+
+std::string TitleRipperWindow::PickFolder(const std::string& title, const std::string& start) {
+  return QFileDialog::getExistingDirectory(this, QString::fromStdString(title), QString::fromStdString(start))
+      .toStdString();
+}
+
+bool TitleRipperWindow::OpenOutputFolder(const std::string& folder) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
+}
+
+void TitleRipperWindow::ShowAbout() {
+  const std::string title = TryReadLinkInfo(context_.programFolder, "Title").value_or("Tarn Orvane");
+  QMessageBox::about(this, QStringLiteral("About"), QString::fromStdString(title));
+}
+
+void TitleRipperWindow::OpenHelp(const std::string& page) {
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page))))
+    Log(kLogError, "Cannot open the help page %s\n", page.c_str());
+}
+
+void TitleRipperWindow::OpenWebPage(const std::string& address) {
+  QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+}
+
+void TitleRipperWindow::EndWindow() {
+  ending_ = true;
+  close();
+}
 
 void TitleRipperWindow::closeEvent(QCloseEvent* event) {
-  if (context_.link) context_.link->RequestQuit();
+  if (!ending_) logic_->Close();
   event->accept();
+}
+
+// Enter and Esc never close or activate anything in this window.
+void TitleRipperWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
 }
 
 }  // namespace tarn::qt

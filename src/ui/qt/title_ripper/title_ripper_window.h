@@ -1,17 +1,40 @@
 #pragma once
-// The title ripper main window. It signals its init event early in its
-// set-up, opens discs handed to it from outside (DiscOpenTarget) and, when
-// it closes, asks the controller to end the program through its link.
+// The title ripper main window: the source grid, the preview, the output
+// choices and the batch's dialogs, assembled around the window's logic
+// (CDialogSrcList). The window implements the logic's view: it shows what
+// the logic sets and forwards every input to it; it decides nothing itself.
+// It signals its init event early in its set-up, opens discs handed to it
+// from outside (DiscOpenTarget) and, when it closes, asks the controller to
+// end the program through its link.
 #include <QMainWindow>
+#include <memory>
 
+#include "dvd/dvd_reader_library.h"
 #include "ui/common/disc_open_target.h"
 #include "ui/common/main_window_context.h"
+#include "ui/qt/widgets/message_box_prompt.h"
+#include "ui/title_ripper/title_ripper_view.h"
 
-class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace tarn {
+class CDialogSrcList;
+class CoreRipperPlayback;
+class ConversionRipperDriver;
+class ScreenSaverBlocker;
+}  // namespace tarn
 
 namespace tarn::qt {
 
-class TitleRipperWindow : public QMainWindow, public DiscOpenTarget {
+class SourceGridModel;
+class SourceGridView;
+class PreviewPanel;
+class OutputPanel;
+class ProgressDialog;
+class LoadingDialog;
+
+class TitleRipperWindow : public QMainWindow, public DiscOpenTarget, public TitleRipperView {
   Q_OBJECT
 
  public:
@@ -20,12 +43,62 @@ class TitleRipperWindow : public QMainWindow, public DiscOpenTarget {
 
   void OpenDisc(const std::string& disc) override;
 
+  // UserPrompt
+  int Ask(PromptIcon icon, std::string_view text, std::string_view caption, PromptButtons buttons) override;
+  // ITitleRipperView
+  void OpenProgress(const std::string& caption) override;
+  void CloseProgress() override;
+  bool ProgressOpen() const override;
+  void SetProgress(int percent, const std::string& statusLine) override;
+  void SetRemuxProgress(int percent) override;
+  void OpenLoading() override;
+  void CloseLoading() override;
+  void SetTimeText(const std::string& text) override;
+  void SetPlaying(bool playing) override;
+  void SetPosition(int position, int length) override;
+  void ShowVideoPane(bool shown) override;
+  void BringToForeground() override;
+  void OpenFolder(const std::string& folder) override;
+  void CreateScreenSaverBlocker() override;
+  void DeleteScreenSaverBlocker() override;
+  // TitleRipperView
+  void SetProfileButton(const std::string& text, int icon) override;
+  void SetQuickSettings(const std::vector<std::string>& names, int selected, int enable) override;
+  void SetList(int id, const std::vector<std::string>& items, int selected) override;
+  void SetShutdownChecked(bool checked) override;
+  void SetOutputFolderText(const std::string& folder) override;
+  std::string OutputFolderText() const override;
+  int ShowMenu(const std::vector<MenuItem>& items, MenuAnchor anchor) override;
+  std::string PickFolder(const std::string& title, const std::string& start) override;
+  bool OpenOutputFolder(const std::string& folder) override;
+  void ShowAbout() override;
+  void OpenHelp(const std::string& page) override;
+  void OpenWebPage(const std::string& address) override;
+  void EndWindow() override;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  QToolButton* ImageButton(int id, const QString& tooltip, int icon);
+
   MainWindowContext context_;
-  QLabel* source_ = nullptr;
+  MessageBoxPrompt prompt_;
+  DvdReaderLibrary library_;
+  PreviewPanel* preview_ = nullptr;
+  OutputPanel* output_ = nullptr;
+  QToolButton* sourceButton_ = nullptr;
+  QPushButton* startButton_ = nullptr;
+  SourceGridModel* model_ = nullptr;
+  SourceGridView* grid_ = nullptr;
+  ProgressDialog* progress_ = nullptr;
+  LoadingDialog* loading_ = nullptr;
+  std::unique_ptr<CoreRipperPlayback> playback_;
+  std::unique_ptr<ConversionRipperDriver> driver_;
+  std::unique_ptr<CDialogSrcList> logic_;
+  std::unique_ptr<ScreenSaverBlocker> screenSaver_;
+  bool ending_ = false;  // closed by a switch, not by the user
 };
 
 }  // namespace tarn::qt

@@ -1,0 +1,52 @@
+#pragma once
+// The output choices: the profile button and its quick settings, the
+// selected title's audio track, subtitle and angle, the picture aspect, the
+// output folder, the encoder threads and the shutdown choice. Every change
+// goes to the window's logic.
+#include <QWidget>
+#include <map>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+class QPushButton;
+
+namespace tarn {
+class CDialogSrcList;
+}
+
+namespace tarn::qt {
+
+class OutputPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit OutputPanel(QWidget* parent);
+  void Bind(CDialogSrcList* logic) { logic_ = logic; }
+
+  void SetProfile(const QString& text, int icon);
+  void SetQuickSettings(const std::vector<std::string>& names, int selected, int enable);
+  void SetList(int id, const std::vector<std::string>& items, int selected);
+  void SetShutdownChecked(bool checked);
+  void SetOutputFolder(const QString& folder);
+  QString OutputFolder() const;
+
+ private:
+  QComboBox* AddList(int id, const QString& label, QWidget* parent);
+
+  CDialogSrcList* logic_ = nullptr;
+  QToolButton* profile_;
+  QPushButton* customize_;
+  QComboBox* quick_;
+  std::map<int, QComboBox*> lists_;
+  QLineEdit* folder_;
+  QToolButton* browse_;
+  QToolButton* openFolder_;
+  QCheckBox* shutdown_;
+  bool filling_ = false;  // set while the logic fills a list
+};
+
+}  // namespace tarn::qt

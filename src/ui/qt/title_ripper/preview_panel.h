@@ -1,0 +1,39 @@
+#pragma once
+// The preview: the video pane with its play/pause and stop buttons, the
+// time text and the position slider. Every input goes to the window's logic.
+#include <QWidget>
+
+class QLabel;
+class QSlider;
+class QToolButton;
+
+namespace tarn {
+class CDialogSrcList;
+}
+
+namespace tarn::qt {
+
+class VideoPane;
+
+class PreviewPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit PreviewPanel(QWidget* parent);
+  void Bind(CDialogSrcList* logic);
+  VideoPane* Pane() const { return pane_; }
+
+  void SetPlaying(bool playing);
+  void SetTimeText(const QString& text);
+  void SetPosition(int position, int length);
+
+ private:
+  CDialogSrcList* logic_ = nullptr;
+  VideoPane* pane_;
+  QToolButton* play_;
+  QToolButton* stop_;
+  QLabel* time_;
+  QSlider* slider_;
+};
+
+}  // namespace tarn::qt

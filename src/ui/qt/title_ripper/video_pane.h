@@ -1,0 +1,55 @@
+#pragma once
+// The preview's video pane: the engine's video sink. The engine's video
+// thread hands each picture here; it is scaled into the place LayoutVideo
+// gave it and painted on the GUI thread. Keys, mouse moves and clicks and
+// size changes go to the window's logic, which hands them to the playback
+// core, so a disc's menus answer the mouse and the keyboard. Without a disc
+// the pane shows the background picture; while a disc is open it is black.
+#include <QImage>
+#include <QWidget>
+#include <mutex>
+
+#include "TarnPlayer.h"
+
+struct SwsContext;
+
+namespace tarn {
+class CDialogSrcList;
+}
+
+namespace tarn::qt {
+
+class VideoPane : public QWidget, public tarnplayer::IVideoSink {
+  Q_OBJECT
+
+ public:
+  explicit VideoPane(QWidget* parent);
+  ~VideoPane() override;
+  void Bind(CDialogSrcList* logic) { logic_ = logic; }
+  // The black pane over the background picture, while a disc is open.
+  void SetBlack(bool black);
+
+  // IVideoSink, on the engine's video thread.
+  void Present(const tarnplayer::VideoPicture& picture) override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  CDialogSrcList* logic_ = nullptr;
+  bool black_ = false;
+  QImage background_;
+  std::mutex mutex_;  // guards what the video thread writes
+  QImage frame_;
+  QRect frameRect_;
+  bool repaintQueued_ = false;
+  SwsContext* scaler_ = nullptr;  // the video thread's alone
+};
+
+}  // namespace tarn::qt
