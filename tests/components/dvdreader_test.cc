@@ -32,6 +32,7 @@ struct DvdReaderEntries {
   DVD_DECODER_GetAudioStreamFn GetAudioStream = nullptr;
   DVD_DECODER_GetStreamsFn GetStreams = nullptr;
   DVD_DECODER_GetStreamFn GetStream = nullptr;
+  DVD_DECODER_GetTitleProblemFn GetTitleProblem = nullptr;
 
   bool Load() {
     if (!library.Open(tarn::test::ProgramDir() + "libDVDReader.so")) return false;
@@ -49,9 +50,10 @@ struct DvdReaderEntries {
     GetAudioStream = library.Entry<DVD_DECODER_GetAudioStreamFn>("DVD_DECODER_GetAudioStream");
     GetStreams = library.Entry<DVD_DECODER_GetStreamsFn>("DVD_DECODER_GetStreams");
     GetStream = library.Entry<DVD_DECODER_GetStreamFn>("DVD_DECODER_GetStream");
+    GetTitleProblem = library.Entry<DVD_DECODER_GetTitleProblemFn>("DVD_DECODER_GetTitleProblem");
     return Disconnect && Connect && GetTitleNumber2 && PLayMovie && GetTitleInfo && GetChapterNumber &&
            GetAspect && GetAngles && GetAudioTracks && GetSubtitles && GetAudioStreams &&
-           GetAudioStream && GetStreams && GetStream;
+           GetAudioStream && GetStreams && GetStream && GetTitleProblem;
   }
 };
 
@@ -371,6 +373,41 @@ TEST_F(DvdReaderTest, DamagedSourcesGiveNoDiscOrNoSuchTitle) {
     EXPECT_EQ(usable, c.usable);
   }
   EXPECT_EQ(dvd().Connect(nullptr), 0);
+}
+
+// A title that cannot be used is explained by the file that is damaged or
+// missing, and a usable one has no problem.
+TEST_F(DvdReaderTest, UnusableTitlesNameTheDamagedFile) {
+  tarn::test::TempDir work;
+  const std::string chain_past_table = tarn::test::ShortWithChainPastItsTable(work, TARN_TEST_DISCS_DIR);
+  ASSERT_FALSE(chain_past_table.empty());
+  struct Case {
+    std::string source;
+    int title;
+    std::string problem;  // "" for a usable title
+  };
+  const Case cases[] = {
+      {"short", 1, ""},
+      {"short", 3, "the disc has no title 3 (its title table lists 2)"},
+      {"damaged/truncated-vts", 1, "VTS_01_0.IFO is damaged or cut short (and so is its backup VTS_01_0.BUP)"},
+      {"damaged/missing-vob", 2, "VTS_01_1.VOB is missing"},
+      {"damaged/cut-vob", 1, "VTS_01_1.VOB is cut short or VTS_01_2.VOB is missing"},
+      {"damaged/bad-title-set", 1, "VIDEO_TS.IFO is damaged: it places title 1 in title set 9"},
+      // The chain's cells would be read from the bytes after its table: the
+      // title is refused, the other title of the set stays usable.
+      {chain_past_table, 2, "VTS_01_0.IFO is damaged: the program chain of title 2 does not fit its table"},
+      {chain_past_table, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source + " title " + std::to_string(c.title));
+    ASSERT_NE(dvd().Connect(Disc(c.source).c_str()), 0);
+    EXPECT_EQ(dvd().PLayMovie(c.title) == 1, c.problem.empty());
+    const std::string problem = dvd().GetTitleProblem(c.title);
+    if (c.problem.empty()) EXPECT_EQ(problem, "");
+    else EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
+  }
+  dvd().Disconnect();
+  EXPECT_EQ(std::string(dvd().GetTitleProblem(1)), "no disc is open");
 }
 
 TEST(DvdStreamNames, NameLanguagesCodingsAndChannels) {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "tarnplayer_engine_harness.h"
+#include "test_support.h"
 
 namespace tarnplayer::test {
 namespace {
@@ -244,6 +245,23 @@ TEST_F(EngineTest, DamagedDiscsWarnAndEndCleanly) {
     Close();
     recorder_.Clear();
   }
+}
+
+// A title whose program chain claims more cells than its table holds is
+// refused before the navigator reads cells from the bytes after the table,
+// and the engine says which file is damaged; the set's other title plays.
+TEST_F(EngineTest, ATitleWhoseChainRunsPastItsTableIsRefused) {
+  tarn::test::TempDir work;
+  const std::string disc = tarn::test::ShortWithChainPastItsTable(work, TARN_TEST_DISCS_DIR);
+  ASSERT_FALSE(disc.empty());
+  ASSERT_TRUE(graph_.Open(library_, disc));
+  EXPECT_EQ(graph_.dvd->PlayTitle(2, DVD_CMD_FLAG_Block, nullptr), TARN_E_DVD_TITLE_DAMAGED);
+  char text[256] = "";
+  ASSERT_EQ(graph_.info->GetTitleProblem(2, text, sizeof text), S_OK);
+  EXPECT_EQ(std::string(text).rfind("VTS_01_0.IFO is damaged", 0), 0u) << text;
+  ASSERT_EQ(graph_.info->GetTitleProblem(1, text, sizeof text), S_OK);
+  EXPECT_STREQ(text, "");
+  EXPECT_EQ(graph_.dvd->PlayTitle(1, DVD_CMD_FLAG_Block, nullptr), S_OK);
 }
 
 }  // namespace

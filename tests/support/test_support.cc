@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,6 +66,39 @@ bool LogCapture::Contains(const std::string& text) const {
   for (const auto& r : records_)
     if (r.second.find(text) != std::string::npos) return true;
   return false;
+}
+
+namespace {
+
+uint32_t BigEndian(const std::string& bytes, size_t at, int count) {
+  uint32_t value = 0;
+  for (int i = 0; i < count; ++i) value = value << 8 | static_cast<uint8_t>(bytes.at(at + static_cast<size_t>(i)));
+  return value;
+}
+
+}  // namespace
+
+std::string ShortWithChainPastItsTable(const TempDir& into, const std::string& discs) {
+  const std::string disc = into / "chain-past-table";
+  std::error_code ec;
+  std::filesystem::copy(discs + "short", disc, std::filesystem::copy_options::recursive, ec);
+  if (ec) return {};
+  for (const char* name : {"/VIDEO_TS/VTS_01_0.IFO", "/VIDEO_TS/VTS_01_0.BUP"}) {
+    std::string ifo = ReadFile(disc + name);
+    // The program chain table: its sector at 0xCC; a count, the table's last
+    // byte at +4, then 8-byte pointers whose chain start lies at +4.
+    const size_t table = size_t{BigEndian(ifo, 0xCC, 4)} * 2048;
+    const size_t chains = BigEndian(ifo, table, 2);
+    const size_t end = table + BigEndian(ifo, table + 4, 4) + 1;
+    const size_t chain = table + BigEndian(ifo, table + 8 * chains + 4, 4);
+    const size_t cells = chain + BigEndian(ifo, chain + 0xE8, 2);
+    // Just enough 24-byte cells to cross the table's end, within the file.
+    const size_t claimed = (end - cells) / 24 + 2;
+    if (chains < 1 || claimed > 255 || cells + 24 * claimed > ifo.size()) return {};
+    ifo[chain + 3] = static_cast<char>(claimed);
+    WriteFile(disc + name, ifo);
+  }
+  return disc + "/";
 }
 
 }  // namespace tarn::test

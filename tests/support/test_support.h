@@ -31,6 +31,13 @@ std::string ReadFile(const std::string& path);
 std::string ProgramDir();
 std::string SourceDir();
 
+// A copy of the authored disc "short" from `discs` (the folder of the
+// authored discs) under `into`, returned as its path,
+// whose last program chain (title 2's) claims more cells than its table
+// holds: its cells would run past the end of the chain table into the
+// bytes that follow it in VTS_01_0.IFO and .BUP. Empty when the copy fails.
+std::string ShortWithChainPastItsTable(const TempDir& into, const std::string& discs);
+
 // Collects every log record made while it lives.
 class LogCapture {
  public:
