@@ -5,6 +5,7 @@
 // posts UM_APP_QUIT or UM_SWITCH_WINDOW (with the message number in wparam)
 // to that id. SignalReady() sets the window kind's named init event, which
 // the controller waits for while it starts the window.
+#include <functional>
 #include <string>
 
 #include "platform/message_queue.h"
@@ -26,6 +27,8 @@ class MainWindowLink {
   MainWindowKind Kind() const { return kind_; }
   // The queue the controller posts UM_SET_SERVER_THREAD to.
   platform::QueueId ThreadQueue() const { return queue_.Id(); }
+  // Lets the host's event loop learn that a message is waiting.
+  void SetWakeHook(std::function<void()> hook) { queue_.SetWakeHook(std::move(hook)); }
 
   // Opens the kind's init event and sets it; done early in the window's
   // set-up.

@@ -1,32 +1,136 @@
-// tarn-orvane: the desktop program. `tarn-orvane [DISC]` opens DISC in the
-// window that starts.
+// tarn-orvane: the desktop program. The application object: the
+// single-instance guard, the skin, then the hidden controller's run.
+//   tarn-orvane [--verbose] [DISC]
+// DISC (a VIDEO_TS folder, the folder holding one, an ISO image or a device
+// node) opens in the window that starts; with an instance already running
+// it is handed to that one, which comes to the front.
 #include <QApplication>
-#include <ctime>
+#include <QIcon>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdio>
 #include <memory>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include "app/log.h"
+#include "app/log_message_box.h"
 #include "app/settings.h"
+#include "app/user_messages.h"
 #include "platform/paths.h"
 #include "profiles/profile_catalogue.h"
-#include "ui/common/main_window_link.h"
-#include "ui/qt/title_ripper/title_ripper_window.h"
+#include "ui/app/controller_services.h"
+#include "ui/app/instance_guard.h"
+#include "ui/qt/app/application_host.h"
+#include "ui/qt/app/instance_listener.h"
+#include "ui/qt/app/stop_signals.h"
+#include "ui/qt/widgets/queue_pump.h"
+#include "ui/qt/widgets/skin.h"
+
+namespace {
+
+constexpr const char* kApplicationName = "tarn-orvane";
+constexpr const char* kUsage = "usage: tarn-orvane [--verbose] [DISC]\n";
+
+struct Arguments {
+  bool verbose = false;
+  bool help = false;
+  std::string disc;
+  std::string error;
+};
+
+Arguments ParseArguments(const QStringList& list) {
+  Arguments args;
+  for (qsizetype i = 1; i < list.size(); ++i) {
+    const std::string arg = list[i].toStdString();
+    if (arg == "--verbose") {
+      args.verbose = true;
+    } else if (arg == "--help" || arg == "-h") {
+      args.help = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      args.error = "unknown option " + arg;
+    } else if (!args.disc.empty()) {
+      args.error = "only one disc can be opened";
+    } else {
+      args.disc = tarn::AbsoluteDiscPath(arg);
+    }
+  }
+  return args;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace tarn;
   QApplication app(argc, argv);
+  QApplication::setApplicationName(QString::fromLatin1(kApplicationName));
+  QApplication::setDesktopFileName(QString::fromLatin1(kApplicationName));
+  // The controller ends the run: a window that closes for a switch must not.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  const Arguments args = ParseArguments(QApplication::arguments());
+  if (args.help || !args.error.empty()) {
+    if (!args.error.empty()) std::fprintf(stderr, "tarn-orvane: %s\n", args.error.c_str());
+    std::fputs(kUsage, args.help ? stdout : stderr);
+    return args.help ? 0 : 2;
+  }
+
   const std::string programFolder = platform::ProgramFolder();
   const std::string settingsFolder = platform::SettingsFolder();
+
+  InstanceGuard guard(settingsFolder, kApplicationName);
+  std::string error;
+  switch (guard.Claim(&error)) {
+    case InstanceGuard::Role::kSecond:
+      if (guard.HandOver(args.disc, &error)) return 0;
+      std::fprintf(stderr, "tarn-orvane: %s\n", error.c_str());
+      return 1;
+    case InstanceGuard::Role::kFailed:
+      std::fprintf(stderr, "tarn-orvane: %s; going on without the single-instance guard\n", error.c_str());
+      break;
+    case InstanceGuard::Role::kFirst:
+      break;
+  }
+
+  if (args.verbose) {
+    AddLogObserver([](int level, const std::string& text) {
+      std::fprintf(stderr, "[%d] %s%s", level, text.c_str(), (!text.empty() && text.back() == '\n') ? "" : "\n");
+    });
+  }
+  // The engine and the encoder run in this process: FFmpeg's own chatter
+  // only with --verbose.
+  av_log_set_level(args.verbose ? AV_LOG_INFO : AV_LOG_ERROR);
+  SetMessageBoxHook([](const std::string& text) {
+    QMessageBox::information(nullptr, QStringLiteral("Tarn Orvane"), QString::fromStdString(text));
+  });
+  if (!qt::LoadSkin(app, programFolder, &error)) std::fprintf(stderr, "tarn-orvane: %s\n", error.c_str());
+  QApplication::setWindowIcon(QIcon(qt::SkinPicture(QStringLiteral("tarn-orvane.svg"))));
+
   AppSettings& settings = Settings();
   ProfileCatalogue& catalogue = Catalogue();
-  LoadSettings(settings, catalogue, programFolder, settingsFolder, static_cast<int64_t>(std::time(nullptr)));
+  qt::ApplicationHost host(MainWindowContext{&settings, &catalogue, programFolder, settingsFolder, nullptr});
+  Controller controller(host, ProgramControllerServices(programFolder, settingsFolder, settings, catalogue), settings);
+  controller.MessageQueue().SetWakeHook(qt::QtWakeHook());
 
-  MainWindowLink link(MainWindowKind::kTitleRipper);
-  MainWindowContext context{&settings, &catalogue, programFolder, settingsFolder, &link};
-  auto window = std::make_unique<qt::TitleRipperWindow>(context);
-  window->show();
-  if (argc > 1) window->OpenDisc(argv[1]);
-  const int code = app.exec();
-  window.reset();
-  platform::MakeFolders(settingsFolder);
-  SaveSettings(settings, catalogue, settingsFolder);
-  return code;
+  std::unique_ptr<qt::InstanceListener> listener;
+  if (guard.ListenFd() >= 0) {
+    listener = std::make_unique<qt::InstanceListener>(guard, [&host](const std::string& disc) {
+      host.RaiseWindow();
+      if (!disc.empty()) host.OpenDisc(disc);
+    });
+  }
+  qt::StopSignals stops([&host, &controller](int) {
+    host.CloseWindows();
+    platform::PostToQueue(controller.Queue(), UM_APP_QUIT, UM_APP_QUIT, 0);
+  });
+
+  int code = 1;
+  if (controller.Init()) {
+    if (!args.disc.empty()) QTimer::singleShot(0, &host, [&host, &args] { host.OpenDisc(args.disc); });
+    code = QApplication::exec();
+  }
+  host.DestroyWindows();
+  return code;  // the controller saves the settings as it goes
 }

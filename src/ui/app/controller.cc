@@ -1,0 +1,99 @@
+#include "ui/app/controller.h"
+
+#include "app/log.h"
+#include "app/log_client.h"
+#include "app/settings.h"
+#include "app/user_messages.h"
+#include "platform/named_event.h"
+
+namespace tarn {
+
+Controller::Controller(ControllerHost& host, ControllerServices services, AppSettings& settings)
+    : host_(host),
+      services_(std::move(services)),
+      settings_(settings),
+      queue_([this](const platform::Message& m) { return Handle(m); }) {}
+
+Controller::~Controller() { Finish(); }
+
+bool Controller::Init() {
+  if (services_.startLogViewer) services_.startLogViewer();
+  playerInit_ = platform::NamedEvents::Create(kPlayerInitEventName);
+  ripperInit_ = platform::NamedEvents::Create(kRipperInitEventName);
+  if (services_.loadSettings) services_.loadSettings();
+  if (services_.runtimeChecks)
+    for (const RuntimeProblem& problem : services_.runtimeChecks()) host_.ShowRuntimeProblem(problem);
+  if (!WindowStart()) {
+    Log(1, "%s", kSetupDialogFailed);
+    queue_.Send(UM_APP_QUIT, UM_APP_QUIT, 0);
+    return false;
+  }
+  return true;
+}
+
+MainWindowKind Controller::ChosenKind() const {
+  return settings_.startScreen == 1 ? MainWindowKind::kTitleRipper : MainWindowKind::kPlayer;
+}
+
+bool Controller::WindowStart() {
+  playerInit_->Reset();
+  ripperInit_->Reset();
+  MainWindowKind kind = ChosenKind();
+  if (!host_.CanOpen(kind)) {
+    // Until the player/recorder window exists the title ripper stands in,
+    // so a start or switch always ends with a working window.
+    Log(0, "The player/recorder window is not available, so the title ripper window opens instead\n");
+    kind = MainWindowKind::kTitleRipper;
+  }
+  platform::AutoResetEvent& event = kind == MainWindowKind::kTitleRipper ? *ripperInit_ : *playerInit_;
+  host_.StartMainWindow(kind);
+
+  const int64_t started = services_.nowSeconds();
+  for (;;) {
+    if (event.Wait(kInitWaitStepMs)) break;
+    host_.Pump();
+    if (services_.nowSeconds() - started > kInitMaxSeconds) {
+      host_.Tell(kOutOfInitTime);
+      return false;
+    }
+  }
+  platform::PostToQueue(host_.MainWindowQueue(), UM_SET_SERVER_THREAD, static_cast<intptr_t>(Queue()), 0);
+  return true;
+}
+
+intptr_t Controller::Handle(const platform::Message& message) {
+  switch (message.message) {
+    case UM_APP_QUIT:
+      Close();
+      return 1;
+    case UM_SWITCH_WINDOW:
+      settings_.startScreen = settings_.startScreen == 1 ? 0 : 1;
+      WindowStart();
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void Controller::StopViewerIfRunning() {
+  if (services_.logViewerRunning && services_.logViewerRunning() && services_.stopLogViewer)
+    services_.stopLogViewer(kLogAbortNormal);
+}
+
+void Controller::Close() {
+  if (closed_) return;
+  closed_ = true;
+  StopViewerIfRunning();
+  if (services_.releaseFrameBuffers) services_.releaseFrameBuffers();
+  host_.EndRun();
+}
+
+void Controller::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  if (services_.saveSettings && !services_.saveSettings())
+    Log(1, "Settings.ini could not be written\n");
+  StopViewerIfRunning();
+}
+
+}  // namespace tarn

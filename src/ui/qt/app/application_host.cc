@@ -1,0 +1,85 @@
+#include "ui/qt/app/application_host.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QTimer>
+
+#include "ui/common/disc_open_target.h"
+#include "ui/qt/app/runtime_problem_dialog.h"
+#include "ui/qt/title_ripper/title_ripper_window.h"
+#include "ui/qt/widgets/queue_pump.h"
+
+namespace tarn::qt {
+
+ApplicationHost::ApplicationHost(MainWindowContext context) : context_(std::move(context)), prompt_(nullptr) {}
+
+ApplicationHost::~ApplicationHost() { DestroyWindows(); }
+
+int ApplicationHost::Ask(PromptIcon icon, std::string_view text, std::string_view caption, PromptButtons buttons) {
+  return MessageBoxPrompt(CurrentWindow()).Ask(icon, text, caption, buttons);
+}
+
+void ApplicationHost::Pump() { PumpGuiThread(); }
+
+bool ApplicationHost::CanOpen(MainWindowKind kind) const { return kind == MainWindowKind::kTitleRipper; }
+
+void ApplicationHost::StartMainWindow(MainWindowKind kind) {
+  // A window switched away from has closed itself; it goes now.
+  for (Hosted& hosted : windows_)
+    if (hosted.window && !hosted.window->isVisible()) hosted.window->deleteLater();
+  QTimer::singleShot(0, this, [this, kind] { CreateWindow(kind); });
+}
+
+void ApplicationHost::CreateWindow(MainWindowKind kind) {
+  Hosted hosted;
+  hosted.link = std::make_unique<MainWindowLink>(kind);
+  hosted.link->SetWakeHook(QtWakeHook());
+  MainWindowContext context = context_;
+  context.link = hosted.link.get();
+  // Only the title ripper exists so far; CanOpen() keeps the controller
+  // from asking for the other kind.
+  QMainWindow* window = new TitleRipperWindow(context);
+  hosted.window = window;
+  windows_.push_back(std::move(hosted));
+  window->show();
+}
+
+platform::QueueId ApplicationHost::MainWindowQueue() const {
+  return windows_.empty() ? 0 : windows_.back().link->ThreadQueue();
+}
+
+void ApplicationHost::ShowRuntimeProblem(const RuntimeProblem& problem) {
+  RuntimeProblemDialog dialog(problem, context_.programFolder, CurrentWindow());
+  dialog.exec();
+}
+
+void ApplicationHost::EndRun() { QCoreApplication::exit(0); }
+
+QMainWindow* ApplicationHost::CurrentWindow() const {
+  return windows_.empty() ? nullptr : windows_.back().window.data();
+}
+
+void ApplicationHost::OpenDisc(const std::string& disc) {
+  if (auto* target = dynamic_cast<DiscOpenTarget*>(CurrentWindow())) target->OpenDisc(disc);
+}
+
+void ApplicationHost::RaiseWindow() {
+  QMainWindow* window = CurrentWindow();
+  if (!window) return;
+  if (window->isMinimized()) window->showNormal();
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void ApplicationHost::CloseWindows() {
+  for (Hosted& hosted : windows_)
+    if (hosted.window && hosted.window->isVisible()) hosted.window->close();
+}
+
+void ApplicationHost::DestroyWindows() {
+  for (Hosted& hosted : windows_) delete hosted.window.data();
+  windows_.clear();
+}
+
+}  // namespace tarn::qt
