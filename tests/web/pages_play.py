@@ -16,21 +16,28 @@ pages' <object> elements (the route a page takes when its <embed> is not
 used): flv_player.swf with its `file` parameter and swf_player.swf with the
 movie it reads from its page.
 
-Screenshots are kept in WORK/shots/. Only the standard library, ffmpeg (to
-read the PNG screenshots) and Chromium are used.
+Chromium runs the pages in real time, driven through its DevTools pipe; the
+last screenshot of each page is kept in WORK/shots/. Only the standard
+library, ffmpeg (to read the PNG screenshots) and Chromium are used.
 
   pages_play.py --cli CLI --disc DISC --chromium CHROMIUM --work WORK
 """
 import argparse
+import base64
+import fcntl
 import functools
 import http.server
+import json
 import os
 import re
+import select
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import threading
+import time
 import urllib.parse
 
 TITLE = 4
@@ -43,11 +50,14 @@ PROFILES = [
     (142, "FLV with H.264 video and MP3 sound"),
     (160, "SWF with Sorenson H.263 video and MP3 sound"),
 ]
-# Virtual time for Ruffle to start and show a picture; a page that shows
-# none yet is opened again with more (a loaded machine is slower to compile
-# Ruffle's WebAssembly).
-BUDGETS_MS = (10000, 20000, 40000)
-WINDOW = (1000, 720)
+# Screenshots, one a second, before a page that shows no picture fails: a
+# loaded machine takes a while to compile Ruffle's WebAssembly. The pages run
+# in real time: under Chromium's virtual time Ruffle's H.264 decoding (the
+# browser's WebCodecs) drops the pictures whose decoding has not finished.
+PICTURE_WAIT = 45
+# The screenshots are judged at half their size in each direction.
+SHRINK = 2
+WINDOW = (1000, 720)  # the browser window, wide enough for a 640x480 player
 
 
 def fail(message):
@@ -89,36 +99,103 @@ def serve(folder):
     return server
 
 
-def screenshot(chromium, url, png, budget_ms):
-    if os.path.exists(png):
-        os.remove(png)
-    with tempfile.TemporaryDirectory(prefix="tarn-chromium-") as profile:
+class Browser:
+    """Headless Chromium driven through its DevTools pipe (fd 3 carries our
+    commands, fd 4 its answers, each a JSON text ended by a NUL byte), so a
+    page runs in real time while the test takes screenshots of it."""
+
+    def __init__(self, chromium):
+        self.profile = tempfile.mkdtemp(prefix="tarn-chromium-")
+        to_chromium, self.commands = os.pipe()
+        self.answers, from_chromium = os.pipe()
+        # Out of the way of the numbers the child needs.
+        to_chromium = fcntl.fcntl(to_chromium, fcntl.F_DUPFD, 10)
+        from_chromium = fcntl.fcntl(from_chromium, fcntl.F_DUPFD, 10)
+
+        def pipes_at_3_and_4():
+            os.dup2(to_chromium, 3)
+            os.dup2(from_chromium, 4)
+
         # The autoplay switch stands for the visitor's click: without it Ruffle
         # waits behind its play button, as sound may not start on its own.
         cmd = [chromium, "--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                "--disable-background-networking", "--disable-component-update", "--disable-sync",
                "--hide-scrollbars", "--mute-audio", "--autoplay-policy=no-user-gesture-required",
-               "--user-data-dir=" + profile, "--window-size=%d,%d" % WINDOW,
-               "--virtual-time-budget=%d" % budget_ms, "--screenshot=" + png, url]
-        run = subprocess.run(cmd, capture_output=True, text=True, timeout=120 + budget_ms // 1000)
-    if run.returncode != 0 or not os.path.exists(png):
-        fail("Chromium took no screenshot of %s (status %d):\n%s" % (url, run.returncode, run.stderr[-2000:]))
+               "--user-data-dir=" + self.profile, "--window-size=%d,%d" % WINDOW, "--remote-debugging-pipe",
+               "about:blank"]
+        self.process = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL, preexec_fn=pipes_at_3_and_4,
+                                        pass_fds=(3, 4))
+        for fd in (to_chromium, from_chromium):
+            os.close(fd)
+        self.next_id = 0
+        self.buffer = b""
+
+    def call(self, method, session=None, **params):
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params}
+        if session:
+            message["sessionId"] = session
+        os.write(self.commands, json.dumps(message).encode() + b"\0")
+        while True:
+            while b"\0" not in self.buffer:
+                ready, _, _ = select.select([self.answers], [], [], 60)
+                chunk = os.read(self.answers, 1 << 20) if ready else b""
+                if not chunk:
+                    fail("Chromium stopped answering (%s)" % method)
+                self.buffer += chunk
+            text, self.buffer = self.buffer.split(b"\0", 1)
+            answer = json.loads(text)
+            if answer.get("id") == self.next_id:
+                if "error" in answer:
+                    fail("Chromium refused %s: %s" % (method, answer["error"]))
+                return answer["result"]
+
+    def open(self, url):
+        """A new tab showing `url`: (its target, its session)."""
+        target = self.call("Target.createTarget", url=url)["targetId"]
+        return target, self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+
+    def close_tab(self, target):
+        self.call("Target.closeTarget", targetId=target)
+
+    def screenshot(self, session, png):
+        data = self.call("Page.captureScreenshot", session, format="png")["data"]
+        with open(png, "wb") as f:
+            f.write(base64.b64decode(data))
+
+    def close(self):
+        try:
+            self.call("Browser.close")
+        except SystemExit:
+            pass
+        try:
+            self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        os.close(self.commands)
+        os.close(self.answers)
+        shutil.rmtree(self.profile, ignore_errors=True)
 
 
 def read_png(png):
-    """The screenshot as rows of (r, g, b) bytes, read by ffmpeg."""
-    w, h = WINDOW
-    raw = subprocess.run(["ffmpeg", "-v", "error", "-i", png, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
-                         capture_output=True, check=True).stdout
+    """The screenshot as rgb24 bytes (read by ffmpeg, every SHRINK-th pixel
+    of every SHRINK-th row) and its width in those pixels."""
+    with open(png, "rb") as f:
+        header = f.read(24)
+    w, h = (n // SHRINK for n in struct.unpack(">II", header[16:24]))
+    raw = subprocess.run(["ffmpeg", "-v", "error", "-i", png, "-vf", "scale=%d:%d:flags=neighbor" % (w, h),
+                          "-f", "rawvideo", "-pix_fmt", "rgb24", "-"], capture_output=True, check=True).stdout
     if len(raw) != w * h * 3:
         fail("%s is not a %dx%d picture" % (png, w, h))
-    return raw, w, h
+    return raw, w
 
 
 def picture_verdict(png, width, height):
     """Why the screenshot does not show the title's three bands in a player
     of width x height, or "" when it does."""
-    raw, w, _ = read_png(png)
+    raw, w = read_png(png)
     counts = {"red": 0, "green": 0, "blue": 0}
     rows = {"red": 0, "green": 0, "blue": 0}
     for i in range(0, len(raw), 3):
@@ -134,7 +211,7 @@ def picture_verdict(png, width, height):
             counts[colour] += 1
             rows[colour] += (i // 3) // w
     # Each band is a third of the player, bright over its right half or so.
-    least = width * height // 3 // 4
+    least = width * height // 3 // 4 // (SHRINK * SHRINK)
     short = [c for c, n in counts.items() if n < least]
     if short:
         return "too little %s (%s; at least %d each expected)" % (", ".join(short), counts, least)
@@ -144,15 +221,19 @@ def picture_verdict(png, width, height):
     return ""
 
 
-def check_page(chromium, base_url, folder, page, width, height, shots, label):
-    url = base_url + urllib.parse.quote(page)
+def check_page(browser, base_url, page, width, height, shots, label):
+    """Opens the page and looks at it once a second until the player shows
+    the title's picture, for at most PICTURE_WAIT screenshots."""
+    target, session = browser.open(base_url + urllib.parse.quote(page))
+    png = os.path.join(shots, label + ".png")
     why = ""
-    for attempt, budget in enumerate(BUDGETS_MS):
-        png = os.path.join(shots, "%s-%d.png" % (label, attempt))
-        screenshot(chromium, url, png, budget)
+    for second in range(1, PICTURE_WAIT + 1):
+        time.sleep(1)
+        browser.screenshot(session, png)
         why = picture_verdict(png, width, height)
         if not why:
-            print("ok: %s plays (%s, %d ms of virtual time)" % (page, label, budget), flush=True)
+            print("ok: %s plays (%s, after %d s)" % (page, label, second), flush=True)
+            browser.close_tab(target)
             return
     fail("%s shows no picture of the title: %s; see %s" % (page, why, png))
 
@@ -205,12 +286,13 @@ def main():
 
     server = serve(out)
     base_url = "http://127.0.0.1:%d/" % server.server_address[1]
+    browser = Browser(args.chromium)
     try:
         for profile, what, name, page in pages:
             with open(out + page, encoding="utf-8") as f:
                 text = f.read()
             width, height = page_size(text)
-            check_page(args.chromium, base_url, out, page, width, height, shots, "profile%d" % profile)
+            check_page(browser, base_url, page, width, height, shots, "profile%d" % profile)
             # The same page without its <embed>: Ruffle plays the <object>,
             # that is flv_player.swf?file=NAME or swf_player.swf, which reads
             # the movie's name from the page.
@@ -223,9 +305,9 @@ def main():
                 variant = "object-%s" % page
                 with open(out + variant, "w", encoding="utf-8") as f:
                     f.write("\n".join(kept))
-                check_page(args.chromium, base_url, out, variant, width, height, shots,
-                           "profile%d-object" % profile)
+                check_page(browser, base_url, variant, width, height, shots, "profile%d-object" % profile)
     finally:
+        browser.close()
         server.shutdown()
     print("every page plays its movie", flush=True)
 
