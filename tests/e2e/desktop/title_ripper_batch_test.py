@@ -1,0 +1,169 @@
+#!/usr/bin/python3
+"""The title ripper as a user drives it, through its accessibility tree.
+
+Starts the real tarn-orvane with an authored disc on its command line, reads
+the titles and the checked main movie from the grid, presses "Start now",
+waits for "Mission accomplished!" and the row's "Completed", and checks the
+output with ffprobe. Run inside run-under-xvfb.
+Usage: title_ripper_batch_test.py PROGRAM_DIR DISCS_DIR WORK_DIR [SCREENSHOT]
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+PROGRAM_DIR, DISCS_DIR, WORK = sys.argv[1:4]
+SCREENSHOT = sys.argv[4] if len(sys.argv) > 4 else None
+EXPECTED_ROWS = [
+    ("Title01(5Chapters) 16:9", "00:01:12", False),
+    ("Title02(6Chapters) 16:9", "00:01:04", True),
+    ("Title03(6Chapters) 4:3", "00:01:06", False),
+]
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_for(what, probe, timeout):
+    """Polls probe() until it returns something true; the app may be busy
+    (a title seek runs on its GUI thread), so calls that time out retry."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        try:
+            value = probe()
+            if value:
+                return value
+        except Exception:  # a busy or changing tree: look again
+            pass
+        time.sleep(0.5)
+    fail("timed out waiting for " + what)
+
+
+def find_app():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "tarn-orvane":
+            return app
+    return None
+
+
+def find(root, predicate):
+    """Breadth-first search that skips what cannot be read and does not walk
+    into tables (their cells are read through the table interface)."""
+    queue = [root]
+    while queue:
+        node = queue.pop(0)
+        try:
+            if node is not root and predicate(node):
+                return node
+            if node.getRole() == pyatspi.ROLE_TABLE:
+                continue
+            queue.extend(node.getChildAtIndex(i) for i in range(node.childCount))
+        except Exception:
+            continue
+    return None
+
+
+def by_name_role(name, role):
+    return lambda a: a is not None and a.name == name and a.getRole() == role
+
+
+def grid_rows(table):
+    t = table.queryTable()
+    rows = []
+    for r in range(t.nRows):
+        cells = [t.getAccessibleAt(r, c) for c in range(t.nColumns)]
+        checked = cells[0].getState().contains(pyatspi.STATE_CHECKED)
+        rows.append(([c.name for c in cells], checked))
+    return rows
+
+
+def screenshot(path):
+    if path:
+        subprocess.run(["import", "-window", "root", path], check=False)
+
+
+def main():
+    # The test's own folder under the build tree, fresh for every run.
+    shutil.rmtree(WORK, ignore_errors=True)
+    home = os.path.join(WORK, "home")
+    videos = os.path.join(WORK, "videos")
+    bin_dir = os.path.join(WORK, "bin")
+    for d in (home, videos, bin_dir):
+        os.makedirs(d, exist_ok=True)
+    # Folders the program opens are noted instead of shown in a file browser.
+    opened = os.path.join(WORK, "opened.txt")
+    with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
+        f.write('#!/bin/sh\necho "$1" >> "%s"\n' % opened)
+    os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
+    env = dict(os.environ, TARN_ORVANE_HOME=home, XDG_VIDEOS_DIR=videos, SDL_AUDIODRIVER="dummy",
+               PATH=bin_dir + ":" + os.environ["PATH"])
+    disc = os.path.join(DISCS_DIR, "feature")
+    program = subprocess.Popen([os.path.join(PROGRAM_DIR, "tarn-orvane"), disc], env=env)
+    try:
+        app = wait_for("the program on the accessibility bus", find_app, 30)
+        table = wait_for("the titles grid", lambda: find(app, by_name_role("Titles", pyatspi.ROLE_TABLE)), 30)
+        rows = wait_for("three titles in the grid",
+                        lambda: (lambda r: r if len(r) == 3 and r[0][0][4] == "Ready" else None)(grid_rows(table)), 30)
+        for (cells, checked), (source, duration, main_movie) in zip(rows, EXPECTED_ROWS):
+            if cells[0] != source or cells[1] != duration or checked != main_movie:
+                fail("grid row %r checked=%s, expected %s %s checked=%s" % (cells, checked, source, duration,
+                                                                            main_movie))
+        destination = rows[1][0][3]
+        print("grid:", [r[0] for r in rows])
+        screenshot(SCREENSHOT and SCREENSHOT.replace(".png", "-loaded.png"))
+
+        start = find(app, by_name_role("Start now", pyatspi.ROLE_PUSH_BUTTON))
+        if start is None:
+            fail('no "Start now" button')
+        start.queryAction().doAction(0)
+
+        def mission_box():
+            box = find(app, lambda a: a is not None and a.name == "Mission accomplished!")
+            return box
+
+        def progress_shown():
+            return find(app, lambda a: a is not None and a.getRole() == pyatspi.ROLE_PROGRESS_BAR and
+                        a.name == "Progress")
+
+        if wait_for("the progress dialog", lambda: progress_shown() or mission_box(), 120):
+            screenshot(SCREENSHOT and SCREENSHOT.replace(".png", "-batch.png"))
+        wait_for('"Mission accomplished!"', mission_box, 600)
+        status = wait_for('the row\'s "Completed"',
+                          lambda: (lambda r: r[1][0][4] if r[1][0][4] == "Completed" else None)(grid_rows(table)),
+                          30)
+        print("status:", status)
+        ok = wait_for("the OK button", lambda: find(app, by_name_role("OK", pyatspi.ROLE_PUSH_BUTTON)), 10)
+        ok.queryAction().doAction(0)
+
+        output = os.path.join(videos, "TarnOrvane", destination)
+        if not os.path.isfile(output):
+            fail("no output file " + output)
+        probe = json.loads(subprocess.run(
+            ["ffprobe", "-v", "error", "-show_entries", "format=duration:stream=codec_type", "-of", "json", output],
+            capture_output=True, text=True, check=True).stdout)
+        kinds = sorted(s["codec_type"] for s in probe["streams"])
+        duration = float(probe["format"]["duration"])
+        if kinds != ["audio", "video"] or not 62.0 <= duration <= 66.0:
+            fail("output %s holds %s for %.2f s" % (output, kinds, duration))
+        print("output: %s, %s, %.2f s" % (output, kinds, duration))
+        opened_folders = wait_for("the output folder opened", lambda: os.path.isfile(opened) and open(opened).read(),
+                                  10)
+        if "TarnOrvane" not in opened_folders:
+            fail("opened " + opened_folders)
+    finally:
+        program.terminate()
+        try:
+            program.wait(20)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            fail("the program did not end on SIGTERM")
+    print("PASS")
+
+
+main()
