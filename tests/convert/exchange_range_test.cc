@@ -91,6 +91,38 @@ TEST_F(RangeTest, FirstPictureAtTheEndMarksItAndNothingLaterIsStored) {
   EXPECT_EQ(range.endReached.load(), 0);
 }
 
+// What the pictures cover of the range is what the output can hold: a
+// stretch no picture reached (the disc could not be read there), a gap at
+// the start and the part after the last picture count as missing, a
+// duplicate or an overlap adds nothing, and a new range starts afresh.
+TEST_F(RangeTest, MissingSecondsAreTheRangeNoPictureCovered) {
+  SetJobRange(range, 10 * kPalFrame, 110 * kPalFrame);  // 0.4 s .. 4.4 s
+  EXPECT_EQ(Video(10 * kPalFrame), 1);
+  for (int64_t n = 11; n < 20; ++n) Video(n * kPalFrame);
+  Video(19 * kPalFrame);  // a duplicate
+  EXPECT_DOUBLE_EQ(MissingSeconds(range), 3.6);
+  // 20..44 never arrive: the skipped stretch 0.8 s .. 1.8 s.
+  const RangeGap gap = CoverPicture(range, 45 * kPalFrame, 46 * kPalFrame);
+  EXPECT_EQ(gap.from, 20 * kPalFrame);
+  EXPECT_EQ(gap.to, 45 * kPalFrame);
+  for (int64_t n = 46; n < 100; ++n) Video(n * kPalFrame);
+  EXPECT_DOUBLE_EQ(MissingSeconds(range), 1.0 + 0.4);  // the gap and 4.0 s .. 4.4 s
+  EXPECT_EQ(UncoveredTail(range).from, 100 * kPalFrame);
+  EXPECT_EQ(UncoveredTail(range).to, 110 * kPalFrame);
+  EXPECT_TRUE(RangeIncomplete(MissingSeconds(range)));
+  EXPECT_FALSE(RangeIncomplete(kMissingSecondsLimit));
+
+  // A range whose first picture comes late misses its beginning.
+  SetJobRange(range, 0, 50 * kPalFrame);
+  EXPECT_EQ(CoverPicture(range, 5 * kPalFrame, 6 * kPalFrame).Length(), 5 * kPalFrame);
+  EXPECT_DOUBLE_EQ(MissingSeconds(range), 1.96);
+  // An open range has no length to measure against.
+  SetJobRange(range, 0, kOpenRangeEnd);
+  Video(0);
+  EXPECT_EQ(MissingSeconds(range), 0.0);
+  EXPECT_EQ(UncoveredTail(range).Length(), 0);
+}
+
 TEST_F(RangeTest, AudioIsCutToTheRangeAtSamplePrecision) {
   // Start between samples 4800 (1,000,000) and 4801 (1,000,208); end between
   // 9600 (2,000,000) and 9601.

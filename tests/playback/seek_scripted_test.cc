@@ -69,6 +69,27 @@ TEST_F(ScriptedSeekTest, AMenuThatIsNeverLeftGetsOneButtonPressPerAttempt) {
   EXPECT_EQ(SeekPending(), 0);
 }
 
+// A title the engine knows to be damaged is never tried: the seek fails at
+// once and the note names the damaged file, in the title ripper and in an
+// editor alike.
+TEST_F(ScriptedSeekTest, ADamagedTitleFailsWithoutAttemptsAndNamesTheFile) {
+  const std::string problem = "VTS_01_0.IFO is damaged or cut short (and so is its backup VTS_01_0.BUP)";
+  Graph().titleProblem = problem;
+  const SafeSearchResult r = SafeSearch(window, SeekForm::TitleRipper, 1, window.seekEvent, 0);
+  EXPECT_FALSE(r.reached);
+  EXPECT_EQ(r.attempts, 0);
+  EXPECT_EQ(r.problem, problem);
+  EXPECT_EQ(Graph().CountCalls("PlayChapterInTitle"), 0u);
+  EXPECT_EQ(window.sent, (std::vector<uint32_t>{UM_LOADING_OPEN, UM_CLOSE_PLAYER, UM_LOADING_CLOSE}));
+  ASSERT_EQ(window.boxes.size(), 1u);
+  EXPECT_EQ(window.boxes[0], "Note|Title 1 cannot be played: " + problem + ".");
+
+  window.boxes.clear();
+  EXPECT_FALSE(SafeSearch(window, SeekForm::MovieEditor, 1, window.seekEvent, 0).reached);
+  ASSERT_EQ(window.boxes.size(), 1u);
+  EXPECT_EQ(window.boxes[0], "Note|Play Video Failed! " + problem + ".");
+}
+
 TEST_F(ScriptedSeekTest, AFailedBatchJobIsMarkedAndTheBatchGoesOn) {
   Conversion().batch = 1;
   Graph().domain = tarnplayer::DVD_DOMAIN_VideoTitleSetMenu;
