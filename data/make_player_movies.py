@@ -16,6 +16,8 @@ written by the small assembler below; no Flash authoring tool is needed.
 The output is the same bytes on every run.
 
 Run from anywhere: python3 data/make_player_movies.py [OUTPUT_FOLDER]
+With --check it writes nothing and fails when the folder's movies differ
+from what it would write.
 """
 import os
 import struct
@@ -289,17 +291,6 @@ class Return:
         return emit(self.value) + action(0x3E)
 
 
-class LoadMovie:
-    """Loads the movie at `url` into `target` ("_levelN" or a clip path):
-    GetURL2 with the target taken as a window or level name."""
-
-    def __init__(self, url, target):
-        self.url, self.target = url, target
-
-    def code(self):
-        return emit(self.url) + emit(self.target) + action(0x9A, bytes([0x00]))
-
-
 class Stop:
     def code(self):
         return action(0x07)
@@ -363,7 +354,7 @@ def bare_query(target):
 
 def message_field():
     """A text field over the player for the name of a movie that cannot be
-    played; `show_message(text)` fills it."""
+    played, hidden until `show_message(text)` fills it."""
     fmt = V("_fmt")
     return [
         Do(Meth(ROOT, "createTextField", "message", 30, 0, 0, 10, 10)),
@@ -376,7 +367,9 @@ def message_field():
         SetM(M(ROOT, "message"), "background", True),
         SetM(M(ROOT, "message"), "backgroundColor", 0x000000),
         Do(Meth(M(ROOT, "message"), "setNewTextFormat", fmt)),
+        SetM(M(ROOT, "message"), "_visible", False),
         Set("show_message", Func(["text"], [
+            SetM(M(ROOT, "message"), "_visible", True),
             SetM(M(ROOT, "message"), "_x", 8),
             SetM(M(ROOT, "message"), "_y", Sub(Div(M(STAGE, "height"), 2), 12)),
             SetM(M(ROOT, "message"), "_width", Sub(M(STAGE, "width"), 16)),
@@ -426,6 +419,11 @@ def polygon(clip, points):
     return [Do(Meth(clip, "moveTo", *first))] + [Do(Meth(clip, "lineTo", *p)) for p in rest + [first]]
 
 
+# How long the FLV player waits for the first bytes of its stream before it
+# names the file as one it cannot play.
+NOT_STARTED_SECONDS = 10
+
+
 def flv_player_script():
     button = M(ROOT, "button")
     ns = V("ns")
@@ -471,12 +469,33 @@ def flv_player_script():
             Do(Call("show_message", Op(0x47, "Cannot play ", V("file")))),
         ]),
     ])
+    # Not every player reports a missing file (Ruffle does not): once a
+    # second the stream is asked whether anything arrived; one that has
+    # nothing after a while is named as a file that cannot play, until
+    # something does arrive.
+    arrived = Op(0x48, 0, M(ns, "bytesLoaded"))
+    playing = Op(0x48, 0, M(ns, "time"))
+    watch_start = Func([], [
+        Set("_waited", V("_waited") + 1),
+        If(arrived, [Set("_arrived", True)]),
+        If(playing, [Set("_arrived", True)]),
+        If(V("_arrived"), [
+            Do(Call("clearInterval", V("_wait"))),
+            SetM(M(ROOT, "message"), "_visible", False),
+        ], [
+            If(Not(Less(V("_waited"), NOT_STARTED_SECONDS)), [
+                Do(Call("show_message", Op(0x47, "Cannot play ", V("file")))),
+            ]),
+        ]),
+    ])
     return [
         *stage_setup(),
         *parameter("file", "file"),
         *bare_query("file"),
         Set("paused", False),
         Set("ended", False),
+        Set("_waited", 0),
+        Set("_arrived", False),
         *message_field(),
         Do(Meth(ROOT, "createEmptyMovieClip", "button", 20)),
         Set("draw_button", draw_button),
@@ -495,8 +514,10 @@ def flv_player_script():
         SetM(M(ROOT, "video"), "smoothing", True),
         Do(Call("layout")),
         Do(Call("draw_button")),
-        If(Eq(V("file"), ""), [Do(Call("show_message", "No movie named (file=NAME.flv)"))],
-           [Do(Meth(ns, "play", V("file")))]),
+        If(Eq(V("file"), ""), [Do(Call("show_message", "No movie named (file=NAME.flv)"))], [
+            Do(Meth(ns, "play", V("file"))),
+            Set("_wait", Call("setInterval", watch_start, 1000)),
+        ]),
         Stop(),
     ]
 
@@ -555,8 +576,14 @@ def swf_player_script():
         If(Eq(V("movie"), ""), [Do(Call("show_message", "No movie named (movie_name=NAME.swf)"))], [
             Do(Call("show_message", Op(0x47, "Loading ", V("movie")))),
             # Level 0: the movie replaces the player and plays at its own
-            # frame rate.
-            LoadMovie(V("movie"), "_level0"),
+            # frame rate. Only a failed load leaves the player to hear of it.
+            Set("_loader", New("MovieClipLoader")),
+            Set("_listener", Obj()),
+            SetM(V("_listener"), "onLoadError", Func([], [
+                Do(Call("show_message", Op(0x47, "Cannot play ", V("movie")))),
+            ])),
+            Do(Meth(V("_loader"), "addListener", V("_listener"))),
+            Do(Meth(V("_loader"), "loadClip", V("movie"), 0)),
         ]),
         Stop(),
     ]
@@ -570,10 +597,23 @@ def swf_player():
 
 
 def main():
-    here = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    args = sys.argv[1:]
+    check = "--check" in args
+    args = [a for a in args if a != "--check"]
+    here = args[0] if args else os.path.dirname(os.path.abspath(__file__))
+    stale = []
     for name, data in (("flv_player.swf", flv_player()), ("swf_player.swf", swf_player())):
-        with open(os.path.join(here, name), "wb") as out:
-            out.write(data)
+        path = os.path.join(here, name)
+        if check:
+            with open(path, "rb") as f:
+                if f.read() != data:
+                    stale.append(path)
+        else:
+            with open(path, "wb") as out:
+                out.write(data)
+    if stale:
+        print("not what make_player_movies.py writes now (run it again): " + ", ".join(stale))
+        sys.exit(1)
 
 
 if __name__ == "__main__":
