@@ -156,7 +156,7 @@ TEST(RipCommand, FailedTitlesAreReportedAndTheBatchGoesOn) {
   const std::string out = home / "out/";
   const RunResult r = Rip(home, kDiscs + "feature --title 9 --title 1 --end 3 --yes --output-folder " + Quote(out));
   EXPECT_EQ(r.status, 1) << r.out << r.err;
-  EXPECT_EQ(Lines(r.out, "Failed "), std::vector<std::string>{"9 the disc has no title 9"});
+  EXPECT_EQ(Lines(r.out, "Failed "), std::vector<std::string>{"9 the disc has no title 9 (its title table lists 4)"});
   EXPECT_EQ(Lines(r.out, "Completed ").size(), 1u) << r.out;
 
   // A folder that cannot be made: every job fails at once, nothing is written.
