@@ -16,12 +16,17 @@ AMBER = "#f3b23c"
 WHITE = "#ffffff"
 
 # Glyphs on a 24 x 24 grid, drawn in white (stroke unless filled).
-S = f'fill="none" stroke="{WHITE}" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"'
+def stroke(colour=WHITE):
+    return f'fill="none" stroke="{colour}" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"'
+
+
+S = stroke()
+A = stroke(AMBER)
 F = f'fill="{WHITE}"'
 GLYPHS = {
     "add": f'<circle cx="12" cy="12" r="7.5" {S}/><circle cx="12" cy="12" r="2" {F}/>'
-           f'<path d="M19 3v6M16 6h6" {S} stroke="{AMBER}"/>',
-    "trim": f'<path d="M4 8h16M4 16h16" {S}/><path d="M8 5v6M16 13v6" {S} stroke="{AMBER}"/>',
+           f'<path d="M19 3v6M16 6h6" {A}/>',
+    "trim": f'<path d="M4 8h16M4 16h16" {S}/><path d="M8 5v6M16 13v6" {A}/>',
     "crop": f'<path d="M7 3v14h14M3 7h14v14" {S}/>',
     "switch": f'<path d="M4 9h13l-3-3M20 15H7l3 3" {S}/>',
     "play": f'<path d="M8.5 5.5v13l10-6.5z" {F} stroke="{WHITE}" stroke-width="1.2" stroke-linejoin="round"/>',
@@ -31,7 +36,7 @@ GLYPHS = {
                 f'<circle cx="15" cy="7" r="2" {S}/><circle cx="9" cy="17" r="2" {S}/><circle cx="11" cy="12" r="2" {S}/>',
     "folder": f'<path d="M3.5 7.5a1.5 1.5 0 0 1 1.5-1.5h4l2 2h8a1.5 1.5 0 0 1 1.5 1.5v8a1.5 1.5 0 0 1-1.5 1.5H5a1.5 1.5 0 0 1-1.5-1.5z" {S}/>',
     "start": f'<path d="M7 4.5l11 7.5-11 7.5z" {F} stroke="{WHITE}" stroke-width="1.5" stroke-linejoin="round"/>'
-             f'<path d="M3 8v8" {S} stroke="{AMBER}"/>',
+             f'<path d="M3 8v8" {A}/>',
     "about": f'<circle cx="12" cy="7" r="1.6" {F}/><path d="M12 11v7M10 18h4" {S}/>',
     "help": f'<path d="M8.8 8.6a3.3 3.3 0 1 1 4.6 3c-.9.4-1.4 1.1-1.4 2v.8" {S}/><circle cx="12" cy="18" r="1.5" {F}/>',
     "home": f'<path d="M4 11.5L12 4.5l8 7M6.5 9.5V19h11V9.5" {S}/><path d="M10 19v-5h4v5" {S}/>',

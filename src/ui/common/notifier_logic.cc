@@ -18,14 +18,14 @@ void NotifierMotion::Show(const std::string& text, const ScreenRect& screen, con
   edge_ = FindPanelEdge(screen, available);
   switch (state_) {
     case State::kHidden:
-      shown_ = 0;
+      shownMs_ = 0;
       state_ = State::kAppearing;
       break;
     case State::kAppearing:
       break;
     case State::kShowing:
     case State::kDisappearing:
-      shown_ = 1;
+      shownMs_ = kSlideMs;
       state_ = State::kShowing;
       stayedMs_ = 0;
       break;
@@ -37,8 +37,10 @@ bool NotifierMotion::Advance(int ms) {
     case State::kHidden:
       return false;
     case State::kAppearing:
-      shown_ = std::min(1.0, shown_ + static_cast<double>(ms) / kNotifierAppearMs);
-      if (shown_ >= 1.0) {
+      // Appearing and disappearing take the same time, so one scale serves.
+      static_assert(kNotifierAppearMs == kNotifierDisappearMs);
+      shownMs_ = std::min(kSlideMs, shownMs_ + ms);
+      if (shownMs_ == kSlideMs) {
         state_ = State::kShowing;
         stayedMs_ = 0;
       }
@@ -48,8 +50,8 @@ bool NotifierMotion::Advance(int ms) {
       if (stayedMs_ >= kNotifierStayMs) state_ = State::kDisappearing;
       return true;
     case State::kDisappearing:
-      shown_ = std::max(0.0, shown_ - static_cast<double>(ms) / kNotifierDisappearMs);
-      if (shown_ <= 0.0) {
+      shownMs_ = std::max(0, shownMs_ - ms);
+      if (shownMs_ == 0) {
         state_ = State::kHidden;
         return false;
       }
@@ -63,7 +65,7 @@ bool NotifierMotion::Advance(int ms) {
 // fully out, just past that edge.
 int NotifierMotion::X() const {
   const int in = edge_ == PanelEdge::kLeft ? available_.x : available_.Right() - width_;
-  const int travel = static_cast<int>(std::lround((1.0 - shown_) * width_));
+  const int travel = static_cast<int>(std::lround((1.0 - Shown()) * width_));
   if (edge_ == PanelEdge::kLeft) return in - travel;
   if (edge_ == PanelEdge::kRight) return in + travel;
   return in;
@@ -71,7 +73,7 @@ int NotifierMotion::X() const {
 
 int NotifierMotion::Y() const {
   const int in = edge_ == PanelEdge::kTop ? available_.y : available_.Bottom() - height_;
-  const int travel = static_cast<int>(std::lround((1.0 - shown_) * height_));
+  const int travel = static_cast<int>(std::lround((1.0 - Shown()) * height_));
   if (edge_ == PanelEdge::kTop) return in - travel;
   if (edge_ == PanelEdge::kBottom) return in + travel;
   return in;

@@ -41,7 +41,7 @@ class NotifierMotion {
   int X() const;
   int Y() const;
   // 0 fully out, 1 fully in.
-  double Shown() const { return shown_; }
+  double Shown() const { return static_cast<double>(shownMs_) / kSlideMs; }
 
  private:
   int width_, height_;
@@ -49,7 +49,9 @@ class NotifierMotion {
   ScreenRect available_;
   PanelEdge edge_ = PanelEdge::kBottom;
   State state_ = State::kHidden;
-  double shown_ = 0;
+  // How far in, as the milliseconds of the slide it has done (0..kSlideMs).
+  static constexpr int kSlideMs = kNotifierAppearMs;
+  int shownMs_ = 0;
   int stayedMs_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "ui/qt/app/runtime_problem_dialog.h"
 #include "ui/qt/title_ripper/title_ripper_window.h"
 #include "ui/qt/widgets/queue_pump.h"
+#include "ui/qt/widgets/skin.h"
 
 namespace tarn::qt {
 
@@ -39,6 +40,7 @@ void ApplicationHost::CreateWindow(MainWindowKind kind) {
   // Only the title ripper exists so far; CanOpen() keeps the controller
   // from asking for the other kind.
   QMainWindow* window = new TitleRipperWindow(context);
+  SetStyleClass(*window, kMainDialogClass);
   hosted.window = window;
   windows_.push_back(std::move(hosted));
   window->show();

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/message_queue.h"
+#include "ui/qt/widgets/loading_dialog.h"
+#include "ui/qt/widgets/progress_dialog.h"
 
 class QWidget;
 
@@ -16,9 +18,6 @@ struct AppSettings;
 }
 
 namespace tarn::qt {
-
-class LoadingDialog;
-class ProgressDialog;
 
 class ProgressPresenter {
  public:

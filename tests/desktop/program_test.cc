@@ -1,0 +1,63 @@
+// The real tarn-orvane on Qt's offscreen platform: a second start hands
+// over to the first and ends, and SIGTERM ends the first as a close does,
+// with the settings saved and the log viewer stopped.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace tarn {
+namespace {
+
+pid_t Start(const std::string& home, const std::vector<std::string>& args) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("TARN_ORVANE_HOME", home.c_str(), 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::string program = test::ProgramDir() + "tarn-orvane";
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+int WaitExit(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(DesktopProgramTest, ASecondStartHandsOverAndSigtermEndsAsACloseDoes) {
+  test::TempDir home;
+  const pid_t first = Start(home.path(), {});
+  ASSERT_GT(first, 0);
+  // The second start waits for the first to listen and to answer.
+  EXPECT_EQ(WaitExit(Start(home.path(), {})), 0);
+  EXPECT_FALSE(test::FileExistsForTest(home / "Settings.ini"));  // nobody has saved yet
+
+  ASSERT_EQ(::kill(first, SIGTERM), 0);
+  EXPECT_EQ(WaitExit(first), 0);
+  const std::string settings = test::ReadFile(home / "Settings.ini");
+  EXPECT_NE(settings.find("Start Screen=0"), std::string::npos) << settings;
+  const std::string log = test::ReadFile(home / "Log/TarnLog.txt");
+  EXPECT_NE(log.find("title ripper window opens instead"), std::string::npos) << log;
+  EXPECT_NE(log.find("Abort Normal"), std::string::npos) << log;
+}
+
+TEST(DesktopProgramTest, AnUnknownOptionIsAUsageError) {
+  test::TempDir home;
+  EXPECT_EQ(WaitExit(Start(home.path(), {"--bogus"})), 2);
+  EXPECT_EQ(WaitExit(Start(home.path(), {"a", "b"})), 2);
+}
+
+}  // namespace
+}  // namespace tarn
