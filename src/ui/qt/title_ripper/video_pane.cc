@@ -1,5 +1,7 @@
 #include "ui/qt/title_ripper/video_pane.h"
 
+#include <chrono>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -51,6 +53,7 @@ void VideoPane::SetBlack(bool black) {
 // Scales the picture straight into its place at the pane's size: one pass
 // of the scaler per picture, nothing at the source size is kept.
 void VideoPane::Present(const tarnplayer::VideoPicture& p) {
+  const auto started = std::chrono::steady_clock::now();
   const int w = p.destWidth, h = p.destHeight;
   if (w <= 0 || h <= 0 || p.width <= 0 || p.height <= 0) return;
   scaler_ = sws_getCachedContext(scaler_, p.width, p.height, AV_PIX_FMT_YUV420P, w, h, AV_PIX_FMT_RGB32,
@@ -72,6 +75,8 @@ void VideoPane::Present(const tarnplayer::VideoPicture& p) {
     repaintQueued_ = true;
   }
   if (queue) QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+  ++presented_;
+  presentNs_ += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count();
 }
 
 void VideoPane::paintEvent(QPaintEvent*) {

@@ -7,6 +7,8 @@
 // the pane shows the background picture; while a disc is open it is black.
 #include <QImage>
 #include <QWidget>
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 
 #include "TarnPlayer.h"
@@ -32,6 +34,10 @@ class VideoPane : public QWidget, public tarnplayer::IVideoSink {
   // IVideoSink, on the engine's video thread.
   void Present(const tarnplayer::VideoPicture& picture) override;
 
+  // Pictures shown so far and the time their scaling took (for measuring).
+  int64_t PicturesPresented() const { return presented_.load(); }
+  int64_t PresentNanoseconds() const { return presentNs_.load(); }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -50,6 +56,8 @@ class VideoPane : public QWidget, public tarnplayer::IVideoSink {
   QRect frameRect_;
   bool repaintQueued_ = false;
   SwsContext* scaler_ = nullptr;  // the video thread's alone
+  std::atomic<int64_t> presented_{0};
+  std::atomic<int64_t> presentNs_{0};
 };
 
 }  // namespace tarn::qt
