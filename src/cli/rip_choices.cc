@@ -147,7 +147,7 @@ std::string ApplyJobOptions(const RipOptions& o, SourceRows& rows, const AppSett
       job.cropRight = c[0] + c[2];
       job.cropBottom = c[1] + c[3];
       job.cropOn = IsCropped(job);
-      if (const std::string problem = CropProblem(job, 0, 0); !problem.empty()) return problem;
+      if (const std::string problem = StartProblem(job); !problem.empty()) return problem + " (" + title + ")";
     }
     if (o.name) e.movieTitle = *o.name;
     NameRowOutputs(job, settings.outputFolder, profile.ext);

@@ -27,6 +27,7 @@ bool DvdReaderLibrary::Load(const std::string& programFolder) {
   ok &= Bind(library_, "DVD_DECODER_GetTitleInfo", titleInfo_, error_);
   ok &= Bind(library_, "DVD_DECODER_GetChapterNumber", chapterNumber_, error_);
   ok &= Bind(library_, "DVD_DECODER_GetAspect", aspect_, error_);
+  ok &= Bind(library_, "DVD_DECODER_GetPictureSize", pictureSize_, error_);
   ok &= Bind(library_, "DVD_DECODER_GetAngles", angles_, error_);
   ok &= Bind(library_, "DVD_DECODER_GetAudioTracks", audioTracks_, error_);
   ok &= Bind(library_, "DVD_DECODER_GetSubtitles", subtitles_, error_);
@@ -73,6 +74,12 @@ int DvdReaderLibrary::GetChapterNumber(int titleNumber) const {
 }
 
 uint8_t DvdReaderLibrary::GetAspect() const { return loaded_ ? aspect_() : 1; }
+
+void DvdReaderLibrary::GetPictureSize(int* width, int* height) const {
+  *width = 0;
+  *height = 0;
+  if (loaded_) pictureSize_(width, height);
+}
 
 void DvdReaderLibrary::GetAngles(int* current, int* count) const {
   *current = 1;

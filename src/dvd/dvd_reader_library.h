@@ -31,6 +31,9 @@ class DvdReaderLibrary {
   double GetTitleInfo(int titleIndex) const;
   int GetChapterNumber(int titleNumber) const;
   uint8_t GetAspect() const;
+  // The current title's source picture size from its IFO video attributes
+  // (e.g. 720x576, 352x288); 0 x 0 when unknown.
+  void GetPictureSize(int* width, int* height) const;
   void GetAngles(int* current, int* count) const;
   void GetAudioTracks() const;
   void GetSubtitles() const;
@@ -52,6 +55,7 @@ class DvdReaderLibrary {
   DVD_DECODER_GetTitleInfoFn titleInfo_ = nullptr;
   DVD_DECODER_GetChapterNumberFn chapterNumber_ = nullptr;
   DVD_DECODER_GetAspectFn aspect_ = nullptr;
+  DVD_DECODER_GetPictureSizeFn pictureSize_ = nullptr;
   DVD_DECODER_GetAnglesFn angles_ = nullptr;
   DVD_DECODER_GetAudioTracksFn audioTracks_ = nullptr;
   DVD_DECODER_GetSubtitlesFn subtitles_ = nullptr;

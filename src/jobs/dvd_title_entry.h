@@ -31,6 +31,10 @@ struct DvdTitleEntry {
   int reserved7 = 255;
   int reserved8 = 1;
   int reserved9 = 0xFFFFFF;
+  // The source picture size the disc's tables give (0 x 0 when unknown); a
+  // crop is checked against it before a job starts.
+  int pictureWidth = 0;
+  int pictureHeight = 0;
 };
 
 }  // namespace tarn

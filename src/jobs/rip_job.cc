@@ -41,4 +41,13 @@ std::string CropProblem(const RipJob& job, int32_t pictureWidth, int32_t picture
   return "";
 }
 
+std::string StartProblem(const RipJob& job) {
+  if (job.trimmed != 0) {
+    if (std::string problem = RangeProblem(job); !problem.empty()) return problem;
+  }
+  const int32_t width = job.title ? job.title->pictureWidth : 0;
+  const int32_t height = job.title ? job.title->pictureHeight : 0;
+  return CropProblem(job, width, height);
+}
+
 }  // namespace tarn

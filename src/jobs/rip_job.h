@@ -45,6 +45,9 @@ int32_t IsCropped(const RipJob& job);
 // pictureWidth x pictureHeight (checked when both are known, > 0).
 std::string RangeProblem(const RipJob& job);
 std::string CropProblem(const RipJob& job, int32_t pictureWidth, int32_t pictureHeight);
+// Both checks before a job starts, the crop against the title's picture as
+// the disc's tables state it: "" when the job can start.
+std::string StartProblem(const RipJob& job);
 
 struct JobTimeWindow {
   DVD_HMSF_TIMECODE start{};

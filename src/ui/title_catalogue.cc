@@ -59,6 +59,7 @@ TitleRead ReadTitle(const DvdReaderLibrary& lib, int n, double length, const std
   e->discFolder = folder;
   e->duration = length;
   e->aspectRatio = AspectRatioValue(t.aspect);
+  lib.GetPictureSize(&e->pictureWidth, &e->pictureHeight);
 
   int current = 1, count = 1;
   lib.GetAngles(&current, &count);

@@ -104,6 +104,18 @@ void CTitleRipperBatch::StartBatch() {
   for (int i = 0; i < rows_.Count() && first < 0; ++i)
     if (rows_.Row(i)->job->checked) first = i;
   if (first < 0) return;
+  // A row whose range holds nothing or whose crop reaches outside its
+  // title's picture is refused before anything changes.
+  for (int i = 0; i < rows_.Count(); ++i) {
+    const RipJob& job = *rows_.Row(i)->job;
+    if (!job.checked) continue;
+    if (const std::string problem = StartProblem(job); !problem.empty()) {
+      rows_.Select(i);
+      view_.Tell("Title " + std::to_string(job.titleIndex + 1) + " cannot be converted: " + problem, "Note",
+                 PromptIcon::kWarning);
+      return;
+    }
+  }
 
   rows_.Select(first);
   targetTitle_ = rows_.Row(first)->job->titleIndex + 1;

@@ -100,6 +100,13 @@ TEST(RipCommand, UsageProblemsAreOneLineWithStatusTwoAndWriteNothing) {
       {feature + "--title 4 --audio 1", "title 4 has no audio stream 1 (it has: 0 English AC3 2ch, 2 Espa"},
       {feature + "--start 10 --end 5", "--end must lie after --start"},
       {feature + "--title 4 --start 25", "--start lies beyond the end of title 4"},
+      // A crop is checked against the picture the disc's tables give, before anything starts.
+      {feature + "--title 1 --crop 0,0,5000,5000",
+       "the crop 0,0 5000x5000 reaches outside the 352x288 picture (title 1)"},
+      {kDiscs + "ntsc --output-folder " + Quote(out) + " --title 1 --crop 0,1,352,240",
+       "the crop 0,1 352x240 reaches outside the 352x240 picture (title 1)"},
+      {kDiscs + "avsync --output-folder " + Quote(out) + " --title 1 --crop 8,0,720,576",
+       "the crop 8,0 720x576 reaches outside the 720x576 picture (title 1)"},
       {feature + "--aspect wide", "--aspect needs keep or zoom"},
       {feature + "--frobnicate 1", "unknown rip option --frobnicate"},
       {feature + "--frobnicate", "unknown rip option --frobnicate"},  // last, without a value

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DVDReader.h"
+#include "ifo_tables.h"
 #include "platform/dynamic_library.h"
 #include "stream_names.h"
 #include "test_support.h"
@@ -25,6 +26,7 @@ struct DvdReaderEntries {
   DVD_DECODER_GetTitleInfoFn GetTitleInfo = nullptr;
   DVD_DECODER_GetChapterNumberFn GetChapterNumber = nullptr;
   DVD_DECODER_GetAspectFn GetAspect = nullptr;
+  DVD_DECODER_GetPictureSizeFn GetPictureSize = nullptr;
   DVD_DECODER_GetAnglesFn GetAngles = nullptr;
   DVD_DECODER_GetAudioTracksFn GetAudioTracks = nullptr;
   DVD_DECODER_GetSubtitlesFn GetSubtitles = nullptr;
@@ -43,6 +45,7 @@ struct DvdReaderEntries {
     GetTitleInfo = library.Entry<DVD_DECODER_GetTitleInfoFn>("DVD_DECODER_GetTitleInfo");
     GetChapterNumber = library.Entry<DVD_DECODER_GetChapterNumberFn>("DVD_DECODER_GetChapterNumber");
     GetAspect = library.Entry<DVD_DECODER_GetAspectFn>("DVD_DECODER_GetAspect");
+    GetPictureSize = library.Entry<DVD_DECODER_GetPictureSizeFn>("DVD_DECODER_GetPictureSize");
     GetAngles = library.Entry<DVD_DECODER_GetAnglesFn>("DVD_DECODER_GetAngles");
     GetAudioTracks = library.Entry<DVD_DECODER_GetAudioTracksFn>("DVD_DECODER_GetAudioTracks");
     GetSubtitles = library.Entry<DVD_DECODER_GetSubtitlesFn>("DVD_DECODER_GetSubtitles");
@@ -52,7 +55,7 @@ struct DvdReaderEntries {
     GetStream = library.Entry<DVD_DECODER_GetStreamFn>("DVD_DECODER_GetStream");
     GetTitleProblem = library.Entry<DVD_DECODER_GetTitleProblemFn>("DVD_DECODER_GetTitleProblem");
     return Disconnect && Connect && GetTitleNumber2 && PLayMovie && GetTitleInfo && GetChapterNumber &&
-           GetAspect && GetAngles && GetAudioTracks && GetSubtitles && GetAudioStreams &&
+           GetAspect && GetPictureSize && GetAngles && GetAudioTracks && GetSubtitles && GetAudioStreams &&
            GetAudioStream && GetStreams && GetStream && GetTitleProblem;
   }
 };
@@ -75,6 +78,8 @@ struct TitleView {
   double seconds = 0.0;
   int chapters = 0;
   unsigned aspect = 0;
+  int width = -1;
+  int height = -1;
   int angle = -1;
   int angles = -1;
   int32_t audio_count = -1;
@@ -90,6 +95,7 @@ TitleView ReadTitle(const DvdReaderEntries& dvd, int number) {
   dvd.GetTitleInfo(number - 1, &view.seconds);
   dvd.GetChapterNumber(number, &view.chapters);
   view.aspect = dvd.GetAspect();
+  dvd.GetPictureSize(&view.width, &view.height);
   dvd.GetAngles(&view.angle, &view.angles);
   dvd.GetAudioTracks(&view.audio_count);
   dvd.GetSubtitles(&view.subtitle_count);
@@ -121,6 +127,8 @@ void ExpectNoTitle(const TitleView& view) {
   EXPECT_EQ(view.seconds, 0.0);
   EXPECT_EQ(view.chapters, 0);
   EXPECT_EQ(view.aspect, 0xFFu);
+  EXPECT_EQ(view.width, 0);
+  EXPECT_EQ(view.height, 0);
   EXPECT_EQ(view.angle, 0);
   EXPECT_EQ(view.angles, 0);
   EXPECT_EQ(view.audio_count, 0);
@@ -255,6 +263,48 @@ TEST_F(DvdReaderTest, DescribesAspectAndStreamsOfEachTitle) {
   }
 }
 
+TEST_F(DvdReaderTest, PictureSizeIsTheTitleSetsSourcePicture) {
+  struct Case {
+    const char* disc;
+    int title;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"short", 1, 352, 288}, {"feature", 1, 352, 288}, {"feature", 3, 352, 288},
+      {"ntsc", 1, 352, 240},  {"avsync", 1, 720, 576},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.disc) + " title " + std::to_string(c.title));
+    ASSERT_NE(dvd().Connect(Disc(c.disc).c_str()), 0);
+    const TitleView view = ReadTitle(dvd(), c.title);
+    EXPECT_EQ(view.width, c.width);
+    EXPECT_EQ(view.height, c.height);
+  }
+}
+
+// The two bytes of the video attributes as dvdauthor writes them for each
+// picture size (PAL 4:3 MPEG-2 in the first byte), and the NTSC standard.
+TEST(DvdVideoAttributes, ResolutionCodeSitsInBitsFiveToThree) {
+  struct Case {
+    uint8_t first, second;
+    int width, height;
+  };
+  const Case cases[] = {
+      {0x53, 0x00, 720, 576}, {0x53, 0x08, 704, 576}, {0x53, 0x10, 352, 576}, {0x53, 0x18, 352, 288},
+      {0x43, 0x18, 352, 240}, {0x43, 0x00, 720, 480},
+      // Letterbox, film and caption bits leave the size alone.
+      {0x53, 0xC7, 720, 576}, {0x53, 0x1F, 352, 288},
+      // Reserved resolution codes and standards give no size.
+      {0x53, 0x20, 0, 0},     {0x63, 0x00, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.second));
+    const tarn::dvdreader::PictureSize size = tarn::dvdreader::VideoAttributePicture(c.first, c.second);
+    EXPECT_EQ(size.width, c.width);
+    EXPECT_EQ(size.height, c.height);
+  }
+}
+
 TEST_F(DvdReaderTest, LengthsCountTheFramesAtTheDiscsRate) {
   struct Case {
     const char* disc;
@@ -305,6 +355,7 @@ TEST_F(DvdReaderTest, AnswersSafelyWithoutADiscOrTitle) {
   dvd().GetAngles(nullptr, nullptr);
   dvd().GetAudioTracks(nullptr);
   dvd().GetSubtitles(nullptr);
+  dvd().GetPictureSize(nullptr, nullptr);
 
   dvd().Disconnect();
   dvd().GetTitleNumber2(&count);

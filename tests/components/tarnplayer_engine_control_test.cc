@@ -166,6 +166,40 @@ TEST_F(EngineTest, TheSinkGetsShownPicturesWithTheOverlayAndTheCallbackWithout) 
   ASSERT_EQ(graph_.window->put_Owner(nullptr), S_OK);
 }
 
+// Before a picture is decoded the size comes from the title set's video
+// attributes: half-height PAL is 352x288 there (libdvdnav reads the bits as
+// 352x576), NTSC 352x240, full size 720x576. With no callbacks given the
+// engine decodes nothing, so only the tables can answer.
+TEST_F(EngineTest, PictureSizeBeforeTheFirstPictureIsTheTitleSets) {
+  struct Case {
+    const char* disc;
+    uint32_t width, height;
+  };
+  for (const Case& c : {Case{"short/", 352, 288}, Case{"ntsc/", 352, 240}, Case{"avsync/", 720, 576}}) {
+    SCOPED_TRACE(c.disc);
+    ASSERT_TRUE(graph_.Open(library_, DiscPath(c.disc)));
+    opened_ = true;
+    ASSERT_EQ(graph_.dvd->PlayTitle(1, DVD_CMD_FLAG_Block, nullptr), S_OK);
+    ASSERT_EQ(graph_.control->Run(), S_OK);
+    int32_t domain = 0;
+    for (int i = 0; i < 500 && domain != DVD_DOMAIN_Title; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ASSERT_EQ(graph_.info->GetCurrentDomain(&domain), S_OK);
+    }
+    ASSERT_EQ(domain, DVD_DOMAIN_Title);
+    DVD_VideoAttributes video{};
+    ASSERT_EQ(graph_.info->GetCurrentVideoAttributes(&video), S_OK);
+    EXPECT_EQ(video.ulSourceResolutionX, c.width);
+    EXPECT_EQ(video.ulSourceResolutionY, c.height);
+    int32_t width = 0, height = 0;
+    ASSERT_EQ(graph_.basicVideo->GetVideoSize(&width, &height), S_OK);
+    EXPECT_EQ(uint32_t(width), c.width);
+    EXPECT_EQ(uint32_t(height), c.height);
+    EXPECT_TRUE(Pictures(recorder_.Snapshot()).empty());
+    Close();
+  }
+}
+
 TEST_F(EngineTest, InfoAnswersAboutTheTitleAndItsStreams) {
   Start("feature/", 8.0, 1);
   ASSERT_TRUE(WaitForPictureAt(kSecond));

@@ -78,6 +78,36 @@ TEST_F(JoinsTest, PicturesAndSoundRunOnWithoutGapsAcrossTheJoins) {
   }
 }
 
+// The "jumps" title is three 3 s pieces, one cell each, whose stamps jump
+// forward where they join (by about 57 s and then by about 3537 s). The
+// timeline goes on from the cell's place in the title: every picture follows
+// the one before it by one picture, and the sound never steps back nor
+// leaves more than the short gap each piece's sound ends with.
+TEST_F(JoinsTest, StampsThatJumpForwardAtACellJoinKeepTheTimelineContinuous) {
+  const auto log = PlayWholeTitle("jumps/", 1);
+  const auto pictures = Pictures(log);
+  ASSERT_EQ(pictures.size(), 225u);  // 3 x 75 pictures, none lost, none doubled
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    ASSERT_EQ(pictures[i].start, int64_t(i) * kPicture) << "picture " << i;
+  }
+  // The pieces' own pictures, at their places: each join changes the pattern.
+  for (size_t join : {size_t(75), size_t(150)}) {
+    EXPECT_NE(pictures[join - 1].lumaSum, pictures[join].lumaSum) << "join at picture " << join;
+    EXPECT_EQ(pictures[join].start, int64_t(join / 75) * 3 * kSecond);
+  }
+
+  const auto blocks = AudioBlocks(log);
+  ASSERT_FALSE(blocks.empty());
+  int64_t end = blocks.front().start;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    ASSERT_GE(blocks[i].start, end - kSample) << "audio block " << i << " steps back";
+    ASSERT_LE(blocks[i].start - end, kSecond / 4) << "audio block " << i << " after a gap";
+    end = blocks[i].start + int64_t(blocks[i].samples) * kSecond / 48000;
+  }
+  EXPECT_LE(end, 9 * kSecond + kPicture);
+  EXPECT_GE(end, 9 * kSecond - kSecond / 4);
+}
+
 // A conversion starts with a jump to the job's start while playback is
 // paused; the host's jump resumes playback first (as a paused player's time
 // search does), so pictures and sound of the old place flow on until the

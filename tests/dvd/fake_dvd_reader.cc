@@ -30,6 +30,7 @@ EXPORT void DVD_DECODER_GetChapterNumber(int title, int* c) {
   *c = title >= 1 && title <= static_cast<int>(counts.size()) ? counts[static_cast<size_t>(title - 1)] : 0;
 }
 EXPORT unsigned char DVD_DECODER_GetAspect() { return 0; }
+EXPORT void DVD_DECODER_GetPictureSize(int* width, int* height) { *width = 720, *height = 576; }
 EXPORT void DVD_DECODER_GetAngles(int* current, int* count) { *current = *count = 1; }
 EXPORT void DVD_DECODER_GetAudioTracks(void*) {}
 EXPORT void DVD_DECODER_GetSubtitles(void*) {}

@@ -112,6 +112,31 @@ TEST_F(BatchTest, WithoutACheckedRowStartNowDoesNothing) {
   EXPECT_EQ(Conversion().batch, 0);
 }
 
+// A checked row whose crop reaches outside its title's picture (as the
+// disc's tables give it) is refused before anything changes.
+TEST_F(BatchTest, ACropOutsideTheTitlesPictureIsRefusedBeforeTheBatchStarts) {
+  AddRow(1, true);
+  AddRow(2, true);
+  RipJob& job = *rows.Row(1)->job;
+  job.title->pictureWidth = 352;
+  job.title->pictureHeight = 288;
+  job.cropLeft = 0, job.cropTop = 8, job.cropRight = 352, job.cropBottom = 296;
+  job.cropOn = 1;
+  Command(kCmdStartNow);
+  EXPECT_EQ(view.messages, std::vector<std::string>{"Title 2 cannot be converted: the crop 0,8 352x288 reaches "
+                                                    "outside the 352x288 picture"});
+  EXPECT_TRUE(driver.askedMB.empty());
+  EXPECT_TRUE(playback.opened.empty());
+  EXPECT_EQ(Status(0), "");
+  EXPECT_EQ(Conversion().batch, 0);
+
+  // Inside the picture it starts.
+  job.cropTop = 0, job.cropBottom = 288;
+  view.messages.clear();
+  Command(kCmdStartNow);
+  EXPECT_EQ(driver.started, (std::vector<int>{1, 2}));
+}
+
 TEST_F(BatchTest, DecliningTheFreeSpaceQuestionLeavesReadyRowsAndDeletedOutputsButNoBatch) {
   AddRow(1, true);
   AddRow(2, false);

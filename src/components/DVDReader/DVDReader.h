@@ -46,6 +46,12 @@ DVDREADER_API void DVD_DECODER_GetChapterNumber(int title, int* chapters);
 // reserved codes); 0xFF without a selected title.
 DVDREADER_API unsigned char DVD_DECODER_GetAspect(void);
 
+// The current title's source picture size in pixels as its title set's
+// video attributes state it (720, 704 or 352 wide; 576 or 288 lines for PAL,
+// 480 or 240 for NTSC); 0 x 0 without a selected title or for a reserved
+// resolution code.
+DVDREADER_API void DVD_DECODER_GetPictureSize(int* width, int* height);
+
 // The current title's angle (always 1 at selection) and its angle count;
 // both 0 without a selected title.
 DVDREADER_API void DVD_DECODER_GetAngles(int* current, int* count);
@@ -82,6 +88,7 @@ typedef int (*DVD_DECODER_PLayMovieFn)(int title);
 typedef void (*DVD_DECODER_GetTitleInfoFn)(int titleIndex, double* seconds);
 typedef void (*DVD_DECODER_GetChapterNumberFn)(int title, int* chapters);
 typedef unsigned char (*DVD_DECODER_GetAspectFn)(void);
+typedef void (*DVD_DECODER_GetPictureSizeFn)(int* width, int* height);
 typedef void (*DVD_DECODER_GetAnglesFn)(int* current, int* count);
 typedef void (*DVD_DECODER_GetAudioTracksFn)(void* out);
 typedef void (*DVD_DECODER_GetSubtitlesFn)(void* out);

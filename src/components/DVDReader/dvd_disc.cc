@@ -149,6 +149,14 @@ const TitleSet* Disc::TitleSetNumber(int number) {
   if (found == title_sets_.end()) {
     found = title_sets_.emplace(number, ReadTables(reader_.get(), number, ParseTitleSet)).first;
   }
+PictureSize Disc::SetPicture(int title_set, bool menu) {
+  if (title_set == 0) return menu ? manager_.menu_picture : PictureSize{};
+  if (title_set < 1 || title_set > manager_.title_sets || title_set > kMaxTitleSets) return {};
+  const TitleSet* set = TitleSetNumber(title_set);
+  if (!set) return {};
+  return menu ? set->menu_picture : set->picture;
+}
+
   return found->second ? &*found->second : nullptr;
 }
 
@@ -225,6 +233,7 @@ std::optional<TitleDetails> Disc::ReadTitle(int number, std::string& problem) {
     const AudioAttributes& audio = set->audio[i];
     details.audio[i] = AudioDescription(audio.has_language, audio.language, audio.coding, audio.channels);
   }
+  details.picture = set->picture;
   for (size_t i = 0; i < set->subpictures.size(); ++i) {
     if (!(chain->subpicture_control[i] & 0x80000000u)) continue;
     const SubpictureAttributes& subpicture = set->subpictures[i];

@@ -21,6 +21,7 @@ struct TitleDetails {
   int chapters = 0;          // parts of title
   int angles = 1;
   unsigned char aspect = 0;  // 0 = 4:3, 3 = 16:9
+  PictureSize picture;       // the title set's source picture (0 x 0: reserved code)
   // Descriptions of the streams the program chain carries, by stream number.
   std::array<std::optional<std::string>, 8> audio;
   std::array<std::optional<std::string>, 32> subtitles;
@@ -46,6 +47,10 @@ class Disc {
   // Where the problem of a title the disc has lies.
   enum class ProblemKind { kNone, kTables, kNoVideo, kVideoCutShort };
   ProblemKind TitleProblemKind(int number);
+  // The source picture the IFO files give for title set `title_set`'s
+  // titles, or for its menus (title set 0: the video manager's menus);
+  // 0 x 0 when the tables cannot be read or name a reserved code.
+  PictureSize SetPicture(int title_set, bool menu);
 
  private:
   struct ReaderCloser {

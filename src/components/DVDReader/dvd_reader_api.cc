@@ -105,6 +105,13 @@ unsigned char DVD_DECODER_GetAspect(void) {
   return s.current ? s.current->aspect : 0xFF;
 }
 
+void DVD_DECODER_GetPictureSize(int* width, int* height) {
+  Session& s = session();
+  std::lock_guard lock(s.mutex);
+  if (width) *width = s.current ? s.current->picture.width : 0;
+  if (height) *height = s.current ? s.current->picture.height : 0;
+}
+
 void DVD_DECODER_GetAngles(int* current, int* count) {
   Session& s = session();
   std::lock_guard lock(s.mutex);

@@ -22,7 +22,9 @@ constexpr size_t kAudioAttrSize = sizeof(audio_attr_t);
 constexpr size_t kSubpAttrSize = sizeof(subp_attr_t);
 static_assert(kTitleEntrySize == 12 && kCellSize == 24 && kAudioAttrSize == 8 && kSubpAttrSize == 6);
 // The positions the DVD-Video format gives these fields.
-static_assert(offsetof(vmgi_mat_t, vmg_nr_of_title_sets) == 0x3E && offsetof(vmgi_mat_t, tt_srpt) == 0xC4);
+static_assert(offsetof(vmgi_mat_t, vmg_nr_of_title_sets) == 0x3E && offsetof(vmgi_mat_t, tt_srpt) == 0xC4 &&
+              offsetof(vmgi_mat_t, vmgm_video_attr) == 0x100);
+static_assert(offsetof(vtsi_mat_t, vtsm_video_attr) == 0x100);
 static_assert(offsetof(vtsi_mat_t, vts_ptt_srpt) == 0xC8 && offsetof(vtsi_mat_t, vts_pgcit) == 0xCC);
 static_assert(offsetof(vtsi_mat_t, vts_video_attr) == 0x200 &&
               offsetof(vtsi_mat_t, nr_of_vts_audio_streams) == 0x203 &&
@@ -115,13 +117,25 @@ bool ParseChains(IfoBytes& ifo, uint64_t table, TitleSet& set) {
   return !ifo.failed();
 }
 
+PictureSize PictureAt(IfoBytes& ifo, uint64_t attr) { return VideoAttributePicture(ifo.U8(attr), ifo.U8(attr + 1)); }
+
 }  // namespace
+
+PictureSize VideoAttributePicture(uint8_t first, uint8_t second) {
+  const int standard = (first >> 4) & 0x03;
+  const int code = (second >> 3) & 0x07;
+  if (standard > 1 || code > 3) return {};
+  const int lines = standard == 1 ? 576 : 480;
+  static constexpr int kWidths[] = {720, 704, 352, 352};
+  return {kWidths[code], code == 3 ? lines / 2 : lines};
+}
 
 std::optional<VideoManager> ParseVideoManager(const uint8_t* data, size_t size) {
   IfoBytes ifo(data, size);
   if (!ifo.StartsWith("DVDVIDEO-VMG")) return std::nullopt;
   VideoManager manager;
   manager.title_sets = ifo.U16(offsetof(vmgi_mat_t, vmg_nr_of_title_sets));
+  manager.menu_picture = PictureAt(ifo, offsetof(vmgi_mat_t, vmgm_video_attr));
   const uint64_t table = ifo.U32(offsetof(vmgi_mat_t, tt_srpt)) * kSector;
   if (ifo.failed() || table == 0 || !ifo.Holds(table, kTableHeader)) return std::nullopt;
   const uint64_t fit = EntriesThatFit(table, TableEnd(ifo, table), kTitleEntrySize);
@@ -144,6 +158,8 @@ std::optional<TitleSet> ParseTitleSet(const uint8_t* data, size_t size) {
   if (!ifo.StartsWith("DVDVIDEO-VTS")) return std::nullopt;
   TitleSet set;
   set.aspect = (ifo.U8(offsetof(vtsi_mat_t, vts_video_attr)) >> 2) & 0x03;
+  set.picture = PictureAt(ifo, offsetof(vtsi_mat_t, vts_video_attr));
+  set.menu_picture = PictureAt(ifo, offsetof(vtsi_mat_t, vtsm_video_attr));
 
   const int audio_count = std::min<int>(ifo.U8(offsetof(vtsi_mat_t, nr_of_vts_audio_streams)), 8);
   for (int i = 0; i < audio_count; ++i) {

@@ -20,8 +20,23 @@ struct TitleEntry {
   int ttn = 0;        // the title's number inside its title set
 };
 
+// The source picture of a video attribute word; 0 x 0 for a reserved code.
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+};
+
+// The picture size a video attribute word (two bytes, as on the disc) gives.
+// The first byte's bits 5-4 give the standard (0 NTSC, 1 PAL: 480 or 576
+// lines), the second byte's bits 5-3 the resolution code: 0 720 x full,
+// 1 704 x full, 2 352 x full, 3 352 x half height. libdvdread's bit fields
+// place the code two bits lower, which reads 704 as 352 and 352 x 288 as
+// 352 x 576; the authoring tools and the format put it here.
+PictureSize VideoAttributePicture(uint8_t first, uint8_t second);
+
 struct VideoManager {
   int title_sets = 0;
+  PictureSize menu_picture;  // the video manager's menus
   std::vector<TitleEntry> titles;
 };
 
@@ -57,6 +72,8 @@ struct SubpictureAttributes {
 
 struct TitleSet {
   unsigned aspect = 0;  // 0 = 4:3, 3 = 16:9
+  PictureSize picture;       // the titles' pictures
+  PictureSize menu_picture;  // the title set's menus
   std::vector<AudioAttributes> audio;            // at most 8
   std::vector<SubpictureAttributes> subpictures; // at most 32
   // Parts of title of each title in the set, by title number - 1.

@@ -306,7 +306,7 @@ HRESULT Engine::GetVideoSize(int32_t* width, int32_t* height) {
   }
   std::lock_guard<std::mutex> lock(navMutex_);
   uint32_t w = 0, h = 0;
-  if (!nav_ || dvdnav_get_video_resolution(nav_, &w, &h) != DVDNAV_STATUS_OK) return E_FAIL;
+  if (!nav_ || !StatedPictureLocked(&w, &h)) return E_FAIL;
   *width = int32_t(w);
   *height = int32_t(h);
   return S_OK;

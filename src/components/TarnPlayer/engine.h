@@ -192,6 +192,14 @@ class Engine {
   // itself) and when no table can be read at all (the navigator then
   // decides alone).
   std::string TitleProblemLocked(int32_t title, bool withVideo);
+  // The disc's tables, read on first use; nullptr when they cannot be read.
+  tarn::dvdreader::Disc* TablesLocked();
+  // The source picture size the IFO files give for the domain and title set
+  // the navigator is in; false when the tables do not say.
+  bool TablePictureLocked(uint32_t* width, uint32_t* height);
+  // The picture size before the first picture is decoded: from the tables,
+  // else from the navigator.
+  bool StatedPictureLocked(uint32_t* width, uint32_t* height);
 
   // --- commands (engine_commands.cc)
   // Runs after a navigator jump: drops what is queued and starts a new timeline.
@@ -237,6 +245,7 @@ class Engine {
   bool stopDomain_ = false;
   bool resetOnStop_ = false;
   int32_t lastDomain_ = 0, lastTitle_ = 0, lastChapter_ = 0, lastAngles_ = 0;
+  int32_t vtsN_ = 0;  // title set of the last VTS change (0: the video manager)
   int32_t lastAudio_ = -1, lastSpu_ = -1, lastButtons_ = -1;
   uint32_t lastUops_ = 0xFFFFFFFFu;
   int32_t audioOverride_ = -1, spuOverride_ = -1;  // logical streams the host chose

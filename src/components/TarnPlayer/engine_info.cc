@@ -200,7 +200,7 @@ HRESULT Engine::GetCurrentVideoAttributes(DVD_VideoAttributes* attributes) {
   std::lock_guard<std::mutex> lock(navMutex_);
   if (!nav_) return E_UNEXPECTED;
   uint32_t width = 0, height = 0;
-  if (dvdnav_get_video_resolution(nav_, &width, &height) != DVDNAV_STATUS_OK) return E_FAIL;
+  if (!StatedPictureLocked(&width, &height)) return E_FAIL;
   uint8_t aspect = dvdnav_get_video_aspect(nav_);
   std::memset(attributes, 0, sizeof(*attributes));
   attributes->ulAspectX = aspect == 3 ? 16 : 4;
@@ -209,8 +209,7 @@ HRESULT Engine::GetCurrentVideoAttributes(DVD_VideoAttributes* attributes) {
   attributes->ulSourceResolutionX = width;
   attributes->ulSourceResolutionY = height;
   {
-    // The pictures say the true source size (the IFO may give a full-height
-    // frame for half-height video).
+    // Once pictures are decoded they say the size themselves.
     std::lock_guard<std::mutex> locationLock(locationMutex_);
     attributes->fIsInterlaced = lastInterlaced_ ? 1 : 0;
     if (lastWidth_ > 0) {
@@ -221,15 +220,49 @@ HRESULT Engine::GetCurrentVideoAttributes(DVD_VideoAttributes* attributes) {
   return S_OK;
 }
 
-std::string Engine::TitleProblemLocked(int32_t title, bool withVideo) {
-  using Kind = tarn::dvdreader::Disc::ProblemKind;
+tarn::dvdreader::Disc* Engine::TablesLocked() {
   if (!tablesRead_) {
     tablesRead_ = true;
     tables_ = tarn::dvdreader::Disc::Open(path_);
+bool Engine::TablePictureLocked(uint32_t* width, uint32_t* height) {
+  tarn::dvdreader::Disc* tables = TablesLocked();
+  if (!tables) return false;
+  const int32_t domain = DomainLocked();
+  if (domain == DVD_DOMAIN_Stop) return false;
+  tarn::dvdreader::PictureSize picture;
+  if (domain == DVD_DOMAIN_Title) {
+    // The navigator knows the title at once after a jump, the title set
+    // only once its change event was read.
+    int32_t title = 0, part = 0;
+    if (dvdnav_current_title_info(nav_, &title, &part) != DVDNAV_STATUS_OK) return false;
+    const tarn::dvdreader::TitleDetails* details = tables->Title(title);
+    if (details) picture = details->picture;
+  } else if (domain == DVD_DOMAIN_VideoTitleSetMenu) picture = tables->SetPicture(vtsN_, true);
+  else picture = tables->SetPicture(0, true);
+  if (picture.width <= 0 || picture.height <= 0) return false;
+  *width = uint32_t(picture.width);
+  *height = uint32_t(picture.height);
+  return true;
+}
+
+// libdvdnav reads the resolution code from the wrong bits of the video
+// attributes (352x288 comes out as 352x576, 704 as 352), so its answer is
+// only the last resort, right for full-size 720-wide video alone.
+bool Engine::StatedPictureLocked(uint32_t* width, uint32_t* height) {
+  if (TablePictureLocked(width, height)) return true;
+  return dvdnav_get_video_resolution(nav_, width, height) == DVDNAV_STATUS_OK;
+}
+
   }
-  if (!tables_) return {};
-  const Kind kind = tables_->TitleProblemKind(title);
-  if (kind == Kind::kTables || (withVideo && kind == Kind::kNoVideo)) return tables_->TitleProblem(title);
+  return tables_.get();
+}
+
+std::string Engine::TitleProblemLocked(int32_t title, bool withVideo) {
+  using Kind = tarn::dvdreader::Disc::ProblemKind;
+  tarn::dvdreader::Disc* tables = TablesLocked();
+  if (!tables) return {};
+  const Kind kind = tables->TitleProblemKind(title);
+  if (kind == Kind::kTables || (withVideo && kind == Kind::kNoVideo)) return tables->TitleProblem(title);
   return {};
 }
 

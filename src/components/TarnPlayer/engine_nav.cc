@@ -368,6 +368,9 @@ void Engine::HandleNavEvent(int event, const uint8_t* block, int length,
       break;
     case DVDNAV_VTS_CHANGE:
     case DVDNAV_AUDIO_STREAM_CHANGE:
+      vtsN_ = reinterpret_cast<const dvdnav_vts_change_event_t*>(block)->new_vtsN;
+      CheckPlace(video);
+      break;
     case DVDNAV_SPU_STREAM_CHANGE:
       CheckPlace(video);
       break;

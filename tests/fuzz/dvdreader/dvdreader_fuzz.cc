@@ -115,6 +115,9 @@ void WalkDisc(const std::string& folder) {
     int chapters = 0;
     DVD_DECODER_GetChapterNumber(title, &chapters);
     g_sink = DVD_DECODER_GetAspect();
+    int width = 0, height = 0;
+    DVD_DECODER_GetPictureSize(&width, &height);
+    g_sink = static_cast<size_t>(width + height);
     int angle = 0;
     int angles = 0;
     DVD_DECODER_GetAngles(&angle, &angles);
