@@ -128,8 +128,7 @@ def main():
             return box
 
         def progress_shown():
-            return find(app, lambda a: a is not None and a.getRole() == pyatspi.ROLE_PROGRESS_BAR and
-                        a.name == "Progress")
+            return find(app, lambda a: a is not None and a.getRole() == pyatspi.ROLE_PROGRESS_BAR)
 
         if wait_for("the progress dialog", lambda: progress_shown() or mission_box(), 120):
             screenshot(SCREENSHOT and SCREENSHOT.replace(".png", "-batch.png"))

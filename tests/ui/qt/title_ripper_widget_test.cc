@@ -18,6 +18,7 @@
 #include "test_support.h"
 #include "ui/common/main_window_link.h"
 #include "ui/qt/title_ripper/title_ripper_window.h"
+#include "ui/qt/widgets/skin.h"
 
 namespace tarn {
 namespace {
@@ -32,6 +33,7 @@ class TitleRipperWidgetTest : public ::testing::Test {
     static char name[] = "title_ripper_widget_test";
     static char* argv[] = {name, nullptr};
     static QApplication app(argc, argv);
+    qt::SetSkinFolder(TARN_TEST_PROGRAM_DIR);
   }
 
   void SetUp() override {
@@ -63,7 +65,7 @@ class TitleRipperWidgetTest : public ::testing::Test {
 
 TEST_F(TitleRipperWidgetTest, EveryControlIsNamedByItsIdAndReadable) {
   const int ids[] = {1000, 1001, 1003, 1004, 1005, 1006, 1010, 1012, 1021, 1023, 1024, 1025, 1026,
-                     1029, 1030, 1031, 1032, 1036, 1040, 1042, 1044, 1048, 1050, 1579, 1604};
+                     1029, 1030, 1031, 1032, 1036, 1040, 1042, 1044, 1048, 1050, 1579, 1604, 1607};
   for (int id : ids) {
     QWidget* control = window->findChild<QWidget*>(QStringLiteral("id%1").arg(id));
     ASSERT_NE(control, nullptr) << id;

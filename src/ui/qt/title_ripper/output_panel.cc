@@ -3,46 +3,58 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
+#include <QGridLayout>
+#include <type_traits>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 
 #include "ui/qt/widgets/accessible_names.h"
+#include "ui/qt/widgets/image_button.h"
+#include "ui/qt/widgets/skin.h"
 #include "ui/title_ripper/dialog_src_list.h"
 
 namespace tarn::qt {
 
 OutputPanel::OutputPanel(QWidget* parent) : QWidget(parent) {
-  auto* form = new QFormLayout(this);
+  // Labels right-aligned and centred on their fields, fields growing.
+  auto* form = new QGridLayout(this);
   form->setContentsMargins(0, 0, 0, 0);
-  form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  form->setColumnStretch(1, 1);
+  auto addRow = [this, form](const QString& label, auto* field) {
+    const int row = form->rowCount();
+    auto* text = new QLabel(label, this);
+    form->addWidget(text, row, 0, Qt::AlignRight | Qt::AlignVCenter);
+    if constexpr (std::is_base_of_v<QLayout, std::remove_pointer_t<decltype(field)>>) {
+      form->addLayout(field, row, 1);
+    } else {
+      text->setBuddy(field);
+      form->addWidget(field, row, 1);
+    }
+  };
 
   profile_ = new QToolButton(this);
   profile_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   profile_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   profile_->setToolTip(QStringLiteral("Output Format"));
   NameControl(*profile_, kIdProfileButton);
-  customize_ = new QPushButton(QStringLiteral("Settings"), this);
-  customize_->setToolTip(QStringLiteral("Customize profile, such as video size, video codec and so on."));
-  NameControl(*customize_, kIdCustomize);
+  customize_ = new ImageButton(kIdCustomize, this);
+  customize_->SetFace(QStringLiteral("settings"));
+  customize_->SetTip(QStringLiteral("Customize profile, such as video size, video codec and so on."));
   auto* profileRow = new QHBoxLayout;
   profileRow->addWidget(profile_, 1);
   profileRow->addWidget(customize_);
-  form->addRow(QStringLiteral("Output Format:"), profileRow);
+  addRow(QStringLiteral("Output Format:"), profileRow);
 
   quick_ = AddList(kIdQuickSettings, QStringLiteral("Profile Settings:"), this);
   quick_->view()->setMinimumWidth(290);
-  form->addRow(QStringLiteral("Profile Settings:"), quick_);
-  form->addRow(QStringLiteral("Audio Tracks:"), AddList(kIdAudio, QStringLiteral("Audio Tracks:"), this));
-  form->addRow(QStringLiteral("Subtitles:"), AddList(kIdSubtitle, QStringLiteral("Subtitles:"), this));
-  form->addRow(QStringLiteral("Angles:"), AddList(kIdAngle, QStringLiteral("Angles:"), this));
-  form->addRow(QStringLiteral("Video Aspect:"), AddList(kIdAspect, QStringLiteral("Video Aspect:"), this));
+  addRow(QStringLiteral("Profile Settings:"), quick_);
+  addRow(QStringLiteral("Audio Tracks:"), AddList(kIdAudio, QStringLiteral("Audio Tracks:"), this));
+  addRow(QStringLiteral("Subtitles:"), AddList(kIdSubtitle, QStringLiteral("Subtitles:"), this));
+  addRow(QStringLiteral("Angles:"), AddList(kIdAngle, QStringLiteral("Angles:"), this));
+  addRow(QStringLiteral("Video Aspect:"), AddList(kIdAspect, QStringLiteral("Video Aspect:"), this));
 
   folder_ = new QLineEdit(this);
   NameControl(*folder_, kIdOutputFolder);
@@ -52,31 +64,29 @@ OutputPanel::OutputPanel(QWidget* parent) : QWidget(parent) {
   browse_->setToolTip(QStringLiteral("Browse for the output folder"));
   browse_->setObjectName(QStringLiteral("id1029browse"));
   browse_->setAccessibleName(browse_->toolTip());
-  openFolder_ = new QToolButton(this);
-  openFolder_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-  openFolder_->setToolTip(QStringLiteral("Select output folder"));
-  openFolder_->setCursor(Qt::PointingHandCursor);
-  NameControl(*openFolder_, kIdOpenOutputFolder);
+  openFolder_ = new ImageButton(kIdOpenOutputFolder, this);
+  openFolder_->SetFace(QStringLiteral("folder"));
+  openFolder_->SetTip(QStringLiteral("Select output folder"));
   auto* folderRow = new QHBoxLayout;
   folderRow->addWidget(folder_, 1);
   folderRow->addWidget(browse_);
   folderRow->addWidget(openFolder_);
-  form->addRow(QStringLiteral("Output Folder:"), folderRow);
+  addRow(QStringLiteral("Output Folder:"), folderRow);
 
   QComboBox* threads = AddList(kIdThreads, QStringLiteral("Encoder Using Threads:"), this);
   threads->setEditable(true);
   threads->setInsertPolicy(QComboBox::NoInsert);
   threads->setValidator(new QIntValidator(1, 8, threads));
-  form->addRow(QStringLiteral("Encoder Using Threads:"), threads);
+  addRow(QStringLiteral("Encoder Using Threads:"), threads);
 
   shutdown_ = new QCheckBox(QStringLiteral("Shutdown computer when mission accomplished"), this);
   NameControl(*shutdown_, kIdShutdown);
-  form->addRow(shutdown_);
+  form->addWidget(shutdown_, form->rowCount(), 0, 1, 2);
 
   connect(profile_, &QToolButton::clicked, this, [this] { if (logic_) logic_->Command(kIdProfileButton); });
-  connect(customize_, &QPushButton::clicked, this, [this] { if (logic_) logic_->Command(kIdCustomize); });
+  connect(customize_, &ImageButton::clicked, this, [this] { if (logic_) logic_->Command(kIdCustomize); });
   connect(browse_, &QToolButton::clicked, this, [this] { if (logic_) logic_->BrowseOutputFolder(); });
-  connect(openFolder_, &QToolButton::clicked, this, [this] { if (logic_) logic_->Command(kIdOpenOutputFolder); });
+  connect(openFolder_, &ImageButton::clicked, this, [this] { if (logic_) logic_->Command(kIdOpenOutputFolder); });
   connect(folder_, &QLineEdit::editingFinished, this, [this] {
     if (logic_ && folder_->isModified()) {
       folder_->setModified(false);
@@ -103,7 +113,8 @@ QComboBox* OutputPanel::AddList(int id, const QString& label, QWidget* parent) {
 
 void OutputPanel::SetProfile(const QString& text, int icon) {
   profile_->setText(text);
-  profile_->setIcon(QIcon(QStringLiteral(":/profile-icons/%1").arg(icon)));
+  profile_->setIcon(QIcon(SkinPicture(QStringLiteral("profile_%1.svg").arg(icon, 2, 10, QLatin1Char('0')))));
+  profile_->setIconSize(QSize(24, 24));
   profile_->setAccessibleName(text);
 }
 

@@ -12,13 +12,14 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QToolButton;
-class QPushButton;
 
 namespace tarn {
 class CDialogSrcList;
 }
 
 namespace tarn::qt {
+
+class ImageButton;
 
 class OutputPanel : public QWidget {
   Q_OBJECT
@@ -39,12 +40,12 @@ class OutputPanel : public QWidget {
 
   CDialogSrcList* logic_ = nullptr;
   QToolButton* profile_;
-  QPushButton* customize_;
+  ImageButton* customize_;
   QComboBox* quick_;
   std::map<int, QComboBox*> lists_;
   QLineEdit* folder_;
   QToolButton* browse_;
-  QToolButton* openFolder_;
+  ImageButton* openFolder_;
   QCheckBox* shutdown_;
   bool filling_ = false;  // set while the logic fills a list
 };

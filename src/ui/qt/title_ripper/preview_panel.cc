@@ -1,41 +1,46 @@
 #include "ui/qt/title_ripper/preview_panel.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
-#include <QStyle>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "ui/qt/title_ripper/video_pane.h"
 #include "ui/qt/widgets/accessible_names.h"
+#include "ui/qt/widgets/image_button.h"
+#include "ui/qt/widgets/picture_pane.h"
+#include "ui/qt/widgets/skin.h"
 #include "ui/title_ripper/dialog_src_list.h"
 
 namespace tarn::qt {
 
 PreviewPanel::PreviewPanel(QWidget* parent)
     : QWidget(parent),
-      pane_(new VideoPane(this)),
-      play_(new QToolButton(this)),
-      stop_(new QToolButton(this)),
+      background_(new PicturePane(this)),
+      pane_(new VideoPane(background_)),
+      play_(new ImageButton(kIdPlay, this)),
+      stop_(new ImageButton(kIdPreviewStop, this)),
       time_(new QLabel(QStringLiteral("00:00:00 / 00:00:00"), this)),
       slider_(new QSlider(Qt::Horizontal, this)) {
-  // The pane keeps the template's 197 : 108 shape as the window grows.
-  pane_->setMinimumSize(320, 176);
-  pane_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  NameControl(*pane_, kIdVideoPane);
-  pane_->setAccessibleName(QStringLiteral("Preview"));
+  // The background picture pane (1050) carries the video pane, black
+  // while a disc is open (1607), over its whole area.
+  background_->setMinimumSize(320, 176);
+  background_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  background_->LoadBackground(SkinPicture(QStringLiteral("ScreenBackground.svg")));
+  NameControl(*background_, kIdVideoPane);
+  background_->setAccessibleName(QStringLiteral("Preview"));
+  auto* fill = new QVBoxLayout(background_);
+  fill->setContentsMargins(0, 0, 0, 0);
+  fill->addWidget(pane_);
+  NameControl(*pane_, kIdBlackPane);
+  pane_->setAccessibleName(QStringLiteral("Video"));
 
-  play_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-  play_->setToolTip(QStringLiteral("Play"));
-  play_->setCursor(Qt::PointingHandCursor);
-  play_->setAutoRaise(true);
-  NameControl(*play_, kIdPlay);
-  stop_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
-  stop_->setToolTip(QStringLiteral("Stop"));
-  stop_->setCursor(Qt::PointingHandCursor);
-  stop_->setAutoRaise(true);
-  NameControl(*stop_, kIdPreviewStop);
+  play_->SetFace(QStringLiteral("play"));
+  play_->SetTip(QStringLiteral("Play"));
+  stop_->SetFace(QStringLiteral("stop"));
+  stop_->SetTip(QStringLiteral("Stop"));
   NameControl(*time_, kIdTimeText);
   slider_->setRange(0, 0);
   slider_->setToolTip(QStringLiteral("Position"));
@@ -50,11 +55,12 @@ PreviewPanel::PreviewPanel(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
-  layout->addWidget(pane_, 1);
+  layout->addWidget(background_, 1);
   layout->addLayout(controls);
+  layout->addStretch(0);
 
-  connect(play_, &QToolButton::clicked, this, [this] { if (logic_) logic_->Command(kIdPlay); });
-  connect(stop_, &QToolButton::clicked, this, [this] { if (logic_) logic_->Command(kIdPreviewStop); });
+  connect(play_, &ImageButton::clicked, this, [this] { if (logic_) logic_->Command(kIdPlay); });
+  connect(stop_, &ImageButton::clicked, this, [this] { if (logic_) logic_->Command(kIdPreviewStop); });
   connect(slider_, &QSlider::sliderMoved, this, [this](int value) { if (logic_) logic_->SliderMoved(value); });
   connect(slider_, &QSlider::sliderReleased, this, [this] { if (logic_) logic_->SliderReleased(slider_->value()); });
 }
@@ -64,10 +70,15 @@ void PreviewPanel::Bind(CDialogSrcList* logic) {
   pane_->Bind(logic);
 }
 
+// The pane keeps the template's 197 : 108 shape, so a wide picture fills it.
+void PreviewPanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  background_->setMaximumHeight(std::max(background_->minimumHeight(), width() * 108 / 197));
+}
+
 void PreviewPanel::SetPlaying(bool playing) {
-  play_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
-  play_->setToolTip(playing ? QStringLiteral("Pause Movie") : QStringLiteral("Play Movie"));
-  UpdateAccessibleName(*play_);
+  play_->SetFace(playing ? QStringLiteral("pause") : QStringLiteral("play"));
+  play_->SetTip(playing ? QStringLiteral("Pause Movie") : QStringLiteral("Play Movie"));
 }
 
 void PreviewPanel::SetTimeText(const QString& text) {

@@ -5,7 +5,6 @@
 
 class QLabel;
 class QSlider;
-class QToolButton;
 
 namespace tarn {
 class CDialogSrcList;
@@ -14,6 +13,8 @@ class CDialogSrcList;
 namespace tarn::qt {
 
 class VideoPane;
+class PicturePane;
+class ImageButton;
 
 class PreviewPanel : public QWidget {
   Q_OBJECT
@@ -27,11 +28,15 @@ class PreviewPanel : public QWidget {
   void SetTimeText(const QString& text);
   void SetPosition(int position, int length);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   CDialogSrcList* logic_ = nullptr;
+  PicturePane* background_;
   VideoPane* pane_;
-  QToolButton* play_;
-  QToolButton* stop_;
+  ImageButton* play_;
+  ImageButton* stop_;
   QLabel* time_;
   QSlider* slider_;
 };

@@ -8,26 +8,24 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
-#include <QStyle>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/link_info.h"
 #include "app/log.h"
 #include "app/user_messages.h"
 #include "platform/optical_drives.h"
 #include "platform/qt/screen_saver_inhibitor.h"
 #include "ui/common/main_window_link.h"
-#include "ui/qt/title_ripper/batch_dialogs.h"
 #include "ui/qt/title_ripper/output_panel.h"
 #include "ui/qt/title_ripper/preview_panel.h"
 #include "ui/qt/title_ripper/source_grid.h"
 #include "ui/qt/title_ripper/video_pane.h"
+#include "ui/qt/widgets/about_box.h"
 #include "ui/qt/widgets/accessible_names.h"
+#include "ui/qt/widgets/image_button.h"
+#include "ui/qt/widgets/progress_presenter.h"
+#include "ui/qt/widgets/skin.h"
 #include "ui/qt/widgets/queue_pump.h"
 #include "ui/ripper_conversion.h"
 #include "ui/ripper_core_playback.h"
@@ -61,7 +59,7 @@ TitleRipperWindow::TitleRipperWindow(const MainWindowContext& context, QWidget* 
   if (context_.link) context_.link->SignalReady();
   setObjectName(QStringLiteral("id217"));
   setWindowTitle(QStringLiteral("Tarn Orvane"));
-  setProperty("skinClass", QStringLiteral("MainDialog"));
+  SetStyleClass(*this, kMainDialogClass);
   if (!library_.Load(context_.programFolder))
     Log(kLogError, "Cannot load the DVD information library: %s\n", library_.Error().c_str());
 
@@ -86,6 +84,7 @@ TitleRipperWindow::TitleRipperWindow(const MainWindowContext& context, QWidget* 
   playback_->Bind(&logic_->Batch());
   playback_->SetWindowCallback(logic_.get());
   driver_->Bind(&logic_->Batch());
+  dialogs_ = std::make_unique<ProgressPresenter>(*this, *context_.settings, logic_->Queue().Id());
   preview_->Bind(logic_.get());
   output_->Bind(logic_.get());
 
@@ -97,31 +96,25 @@ TitleRipperWindow::TitleRipperWindow(const MainWindowContext& context, QWidget* 
 
   // The tool row over the grid, the grid, then the preview beside the
   // output choices and "Start now".
-  sourceButton_ = ImageButton(kIdSourceMenu, QStringLiteral("Add Video files"), QStyle::SP_DialogOpenButton);
+  sourceButton_ = Button(kIdSourceMenu, QStringLiteral("Add Video files"), QStringLiteral("add"));
   auto* tools = new QHBoxLayout;
   tools->addWidget(sourceButton_);
-  tools->addWidget(ImageButton(kIdEditRange, QStringLiteral("Set start time and end time"), QStyle::SP_MediaSeekForward));
-  tools->addWidget(ImageButton(kIdCrop, QStringLiteral("Crop video"), QStyle::SP_TitleBarNormalButton));
+  tools->addWidget(Button(kIdEditRange, QStringLiteral("Set start time and end time"), QStringLiteral("trim")));
+  tools->addWidget(Button(kIdCrop, QStringLiteral("Crop video"), QStringLiteral("crop")));
   tools->addStretch(1);
-  tools->addWidget(ImageButton(kIdAbout, QStringLiteral("About"), QStyle::SP_MessageBoxInformation));
-  tools->addWidget(ImageButton(kIdHelp, QStringLiteral("Help"), QStyle::SP_DialogHelpButton));
-  tools->addWidget(ImageButton(kIdHome, QStringLiteral("Home"), QStyle::SP_DirHomeIcon));
+  tools->addWidget(Button(kIdAbout, QStringLiteral("About"), QStringLiteral("about")));
+  tools->addWidget(Button(kIdHelp, QStringLiteral("Help"), QStringLiteral("help")));
+  tools->addWidget(Button(kIdHome, QStringLiteral("Home"), QStringLiteral("home")));
   tools->addSpacing(12);
-  tools->addWidget(ImageButton(kIdSwitch, QStringLiteral("Switch to DVD Player Recorder"), QStyle::SP_BrowserReload));
+  tools->addWidget(Button(kIdSwitch, QStringLiteral("Switch to DVD Player Recorder"), QStringLiteral("switch")));
 
-  startButton_ = new QPushButton(QStringLiteral("Start now"), central);
-  startButton_->setToolTip(QStringLiteral("Start now"));
-  startButton_->setCursor(Qt::PointingHandCursor);
-  startButton_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-  startButton_->setMinimumHeight(40);
-  startButton_->setAutoDefault(false);
-  NameControl(*startButton_, kIdStartNow);
-  connect(startButton_, &QPushButton::clicked, this, [this] { logic_->Command(kIdStartNow); });
+  startButton_ = Button(kIdStartNow, QStringLiteral("Start now"), QStringLiteral("start"));
+  startButton_->setFixedSize(64, 64);  // the window's main action stands out
 
   auto* right = new QVBoxLayout;
   right->addWidget(output_);
   right->addStretch(1);
-  right->addWidget(startButton_);
+  right->addWidget(startButton_, 0, Qt::AlignRight);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(preview_, 2);
   bottom->addSpacing(12);
@@ -143,6 +136,7 @@ TitleRipperWindow::TitleRipperWindow(const MainWindowContext& context, QWidget* 
 
 TitleRipperWindow::~TitleRipperWindow() {
   driver_->WaitForThread();
+  dialogs_.reset();
   logic_->SetGridView(nullptr);
   delete grid_;
   delete model_;
@@ -152,15 +146,11 @@ TitleRipperWindow::~TitleRipperWindow() {
   driver_.reset();
 }
 
-QToolButton* TitleRipperWindow::ImageButton(int id, const QString& tooltip, int icon) {
-  auto* button = new QToolButton(centralWidget());
-  button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
-  button->setIconSize(QSize(28, 28));
-  button->setToolTip(tooltip);
-  button->setAutoRaise(true);
-  button->setCursor(Qt::PointingHandCursor);
-  NameControl(*button, id);
-  connect(button, &QToolButton::clicked, this, [this, id] { logic_->Command(id); });
+ImageButton* TitleRipperWindow::Button(int id, const QString& tooltip, const QString& face) {
+  auto* button = new ImageButton(id, centralWidget());
+  button->SetFace(face);
+  button->SetTip(tooltip);
+  connect(button, &ImageButton::clicked, this, [this, id] { logic_->Command(id); });
   return button;
 }
 
@@ -170,46 +160,15 @@ int TitleRipperWindow::Ask(PromptIcon icon, std::string_view text, std::string_v
   return prompt_.Ask(icon, text, caption, buttons);
 }
 
-void TitleRipperWindow::OpenProgress(const std::string& caption) {
-  CloseProgress();
-  progress_ = new ProgressDialog(
-      QString::fromStdString(caption),
-      [this](bool remux) {
-        logic_->Queue().Send(remux ? UM_CONFIRM_CANCEL_REMUX : UM_CONFIRM_CANCEL_RECORD, 0, 0);
-      },
-      this);
-  progress_->show();
-}
-
-void TitleRipperWindow::CloseProgress() {
-  if (!progress_) return;
-  progress_->hide();
-  progress_->deleteLater();
-  progress_ = nullptr;
-}
-
-bool TitleRipperWindow::ProgressOpen() const { return progress_ != nullptr; }
-
+void TitleRipperWindow::OpenProgress(const std::string& caption) { dialogs_->OpenProgress(caption); }
+void TitleRipperWindow::CloseProgress() { dialogs_->CloseProgress(); }
+bool TitleRipperWindow::ProgressOpen() const { return dialogs_->ProgressOpen(); }
 void TitleRipperWindow::SetProgress(int percent, const std::string& statusLine) {
-  if (progress_) progress_->SetProgress(percent, QString::fromStdString(statusLine));
+  dialogs_->SetProgress(percent, statusLine);
 }
-
-void TitleRipperWindow::SetRemuxProgress(int percent) {
-  if (progress_) progress_->SetRemuxProgress(percent);
-}
-
-void TitleRipperWindow::OpenLoading() {
-  CloseLoading();
-  loading_ = new LoadingDialog(this);
-  loading_->show();
-}
-
-void TitleRipperWindow::CloseLoading() {
-  if (!loading_) return;
-  loading_->hide();
-  loading_->deleteLater();
-  loading_ = nullptr;
-}
+void TitleRipperWindow::SetRemuxProgress(int percent) { dialogs_->SetRemuxProgress(percent); }
+void TitleRipperWindow::OpenLoading() { dialogs_->OpenLoading(); }
+void TitleRipperWindow::CloseLoading() { dialogs_->CloseLoading(); }
 
 void TitleRipperWindow::SetTimeText(const std::string& text) { preview_->SetTimeText(QString::fromStdString(text)); }
 void TitleRipperWindow::SetPlaying(bool playing) { preview_->SetPlaying(playing); }
@@ -265,8 +224,8 @@ bool TitleRipperWindow::OpenOutputFolder(const std::string& folder) {
 }
 
 void TitleRipperWindow::ShowAbout() {
-  const std::string title = TryReadLinkInfo(context_.programFolder, "Title").value_or("Tarn Orvane");
-  QMessageBox::about(this, QStringLiteral("About"), QString::fromStdString(title));
+  AboutBox about(context_.programFolder, this);
+  about.exec();
 }
 
 void TitleRipperWindow::OpenHelp(const std::string& page) {

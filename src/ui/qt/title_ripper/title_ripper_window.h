@@ -15,8 +15,6 @@
 #include "ui/qt/widgets/message_box_prompt.h"
 #include "ui/title_ripper/title_ripper_view.h"
 
-class QPushButton;
-class QToolButton;
 
 namespace tarn {
 class CDialogSrcList;
@@ -31,8 +29,8 @@ class SourceGridModel;
 class SourceGridView;
 class PreviewPanel;
 class OutputPanel;
-class ProgressDialog;
-class LoadingDialog;
+class ProgressPresenter;
+class ImageButton;
 
 class TitleRipperWindow : public QMainWindow, public DiscOpenTarget, public TitleRipperView {
   Q_OBJECT
@@ -81,19 +79,18 @@ class TitleRipperWindow : public QMainWindow, public DiscOpenTarget, public Titl
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  QToolButton* ImageButton(int id, const QString& tooltip, int icon);
+  ImageButton* Button(int id, const QString& tooltip, const QString& face);
 
   MainWindowContext context_;
   MessageBoxPrompt prompt_;
   DvdReaderLibrary library_;
   PreviewPanel* preview_ = nullptr;
   OutputPanel* output_ = nullptr;
-  QToolButton* sourceButton_ = nullptr;
-  QPushButton* startButton_ = nullptr;
+  ImageButton* sourceButton_ = nullptr;
+  ImageButton* startButton_ = nullptr;
   SourceGridModel* model_ = nullptr;
   SourceGridView* grid_ = nullptr;
-  ProgressDialog* progress_ = nullptr;
-  LoadingDialog* loading_ = nullptr;
+  std::unique_ptr<ProgressPresenter> dialogs_;  // the progress and loading dialogs
   std::unique_ptr<CoreRipperPlayback> playback_;
   std::unique_ptr<ConversionRipperDriver> driver_;
   std::unique_ptr<CDialogSrcList> logic_;

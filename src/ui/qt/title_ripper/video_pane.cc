@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "platform/paths.h"
 #include "playback/host_window.h"
 #include "ui/title_ripper/dialog_src_list.h"
 
@@ -35,8 +34,6 @@ int VideoKeyOf(int qtKey) {
 VideoPane::VideoPane(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  background_.load(QString::fromStdString(platform::ProgramFolder() + "pictures/ScreenBackground.png"));
 }
 
 VideoPane::~VideoPane() { sws_freeContext(scaler_); }
@@ -89,11 +86,7 @@ void VideoPane::paintEvent(QPaintEvent*) {
     place = frameRect_;
     repaintQueued_ = false;
   }
-  if (!black_) {
-    if (background_.isNull()) painter.fillRect(rect(), QColor(24, 28, 36));
-    else painter.drawImage(rect(), background_);
-    return;
-  }
+  if (!black_) return;  // the background picture pane below shows through
   painter.fillRect(rect(), Qt::black);
   if (!frame.isNull()) painter.drawImage(place.topLeft(), frame);
 }

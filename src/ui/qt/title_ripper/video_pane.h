@@ -4,7 +4,8 @@
 // gave it and painted on the GUI thread. Keys, mouse moves and clicks and
 // size changes go to the window's logic, which hands them to the playback
 // core, so a disc's menus answer the mouse and the keyboard. Without a disc
-// the pane shows the background picture; while a disc is open it is black.
+// the background picture pane it lies on shows through; while a disc is
+// open it is black (the black pane over the picture).
 #include <QImage>
 #include <QWidget>
 #include <atomic>
@@ -50,7 +51,6 @@ class VideoPane : public QWidget, public tarnplayer::IVideoSink {
  private:
   CDialogSrcList* logic_ = nullptr;
   bool black_ = false;
-  QImage background_;
   std::mutex mutex_;  // guards what the video thread writes
   QImage frame_;
   QRect frameRect_;
