@@ -141,7 +141,8 @@ bool ExchangeLocked(Viewer& v, int level, std::string_view text, int32_t& reply)
 
 }  // namespace
 
-bool StartLogViewer(const std::string& settingsFolderIn, const std::string& programFolder) {
+bool StartLogViewer(const std::string& settingsFolderIn, const std::string& programFolder,
+                    const std::vector<std::string>& extraArguments) {
   Viewer& v = TheViewer();
   std::lock_guard<std::mutex> lock(v.mutex);
   if (v.fd >= 0) return true;
@@ -150,7 +151,9 @@ bool StartLogViewer(const std::string& settingsFolderIn, const std::string& prog
   if (!EndLeftoverViewer(address)) return false;
 
   auto child = std::make_unique<platform::ChildProcess>();
-  if (!child->Start(kLogViewerProgram, {settingsFolder}, {}, platform::WithTrailingSlash(programFolder))) {
+  std::vector<std::string> arguments{settingsFolder};
+  arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+  if (!child->Start(kLogViewerProgram, arguments, {}, platform::WithTrailingSlash(programFolder))) {
     ShowMessageBox(kLogViewerStartError);
     return false;
   }

@@ -6,6 +6,7 @@
 // stderr) and the program goes on without it.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarn {
 
@@ -23,7 +24,10 @@ inline constexpr int kLogViewerWaitMs = 5000;
 // when it starts but is not ready in time, it is ended and one line goes to
 // stderr. Either way the program goes on and log records reach only the
 // observers. Calling it while a viewer runs does nothing and returns true.
-bool StartLogViewer(const std::string& settingsFolder, const std::string& programFolder);
+// `extraArguments` follow the settings folder on the viewer's command line
+// ("--window" shows its records in a window).
+bool StartLogViewer(const std::string& settingsFolder, const std::string& programFolder,
+                    const std::vector<std::string>& extraArguments = {});
 
 // Sends `text` as a level-2 record, waits for the viewer's end answer and
 // forgets the viewer; a viewer that does not end in time is terminated.

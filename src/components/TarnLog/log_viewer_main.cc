@@ -1,14 +1,18 @@
 // TarnLog: the log viewer process. Started by the program with its settings
 // folder as the argument; writes the records it receives to
-// Log/TarnLog.txt there. TARN_LOG_FILE_LIMIT (bytes) overrides the 10 MB size
+// Log/TarnLog.txt there. With "--window" after the folder it also shows
+// them in a window. TARN_LOG_FILE_LIMIT (bytes) overrides the 10 MB size
 // at which the file is rotated.
 #include <cstdio>
 #include <cstdlib>
+#include <QApplication>
 #include <string>
+#include <thread>
 
 #include "logwire/log_socket.h"
 #include "log_file_writer.h"
 #include "log_viewer_server.h"
+#include "log_window.h"
 #include "platform/paths.h"
 
 namespace {
@@ -38,6 +42,22 @@ int main(int argc, char** argv) {
   if (!server.Listen(LogSocketAddressFor(folder), error)) {
     std::fprintf(stderr, "TarnLog: %s\n", error.c_str());
     return 1;
+  }
+  if (argc > 2 && std::string(argv[2]) == "--window") {
+    // The window lives on the main thread; the server serves on its own and
+    // ends the window's loop when it ends.
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    viewer::LogWindow window;
+    window.show();
+    server.SetRecordObserver([&window](int level, const std::string& text) { window.AddRecord(level, text); });
+    std::thread serving([&server, &file] {
+      server.Run(file);
+      QMetaObject::invokeMethod(qApp, [] { QApplication::quit(); }, Qt::QueuedConnection);
+    });
+    QApplication::exec();
+    serving.join();
+    return 0;
   }
   server.Run(file);
   return 0;

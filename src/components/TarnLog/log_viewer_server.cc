@@ -97,6 +97,7 @@ bool LogViewerServer::Serve(Client& client, LogFileWriter& file, bool& end) {
     client.filled = 0;
     DecodedLogRecord record = DecodeLogRecord(client.record.data());
     file.Write(record.level, record.text);
+    if (observer_) observer_(record.level, record.text);
     if (record.level == kLogControl) {
       // Stop listening before answering, so that once the program has the
       // end answer a new viewer can take the socket at once.

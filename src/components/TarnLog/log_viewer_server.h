@@ -7,6 +7,7 @@
 // it quietly.
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ class LogViewerServer {
   // Serves until a level-2 record, a stop signal or the parent's end.
   void Run(LogFileWriter& file);
 
+  // Sees every record after it was written (on the serving thread): the
+  // viewer's window shows them.
+  using RecordObserver = std::function<void(int level, const std::string& text)>;
+  void SetRecordObserver(RecordObserver observer) { observer_ = std::move(observer); }
+
  private:
   struct Client {
     int fd = -1;
@@ -47,6 +53,7 @@ class LogViewerServer {
   int listener_ = -1;
   ino_t socketInode_ = 0;
   std::vector<Client> clients_;
+  RecordObserver observer_;
 };
 
 // Installs the SIGTERM/SIGINT handlers whose arrival Run() notices.

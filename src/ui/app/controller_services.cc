@@ -11,9 +11,12 @@
 namespace tarn {
 
 ControllerServices ProgramControllerServices(const std::string& programFolder, const std::string& settingsFolder,
-                                             AppSettings& settings, ProfileCatalogue& catalogue) {
+                                             AppSettings& settings, ProfileCatalogue& catalogue, bool logWindow) {
   ControllerServices s;
-  s.startLogViewer = [=] { return StartLogViewer(settingsFolder, programFolder); };
+  s.startLogViewer = [=] {
+    return StartLogViewer(settingsFolder, programFolder,
+                          logWindow ? std::vector<std::string>{"--window"} : std::vector<std::string>{});
+  };
   s.stopLogViewer = [](const std::string& text) { StopLogViewer(text); };
   s.logViewerRunning = [] { return LogViewerRunning(); };
   s.loadSettings = [=, &settings, &catalogue] {

@@ -10,7 +10,8 @@ namespace tarn {
 
 class ProfileCatalogue;
 
+// With `logWindow` the log viewer also shows its records in a window.
 ControllerServices ProgramControllerServices(const std::string& programFolder, const std::string& settingsFolder,
-                                             AppSettings& settings, ProfileCatalogue& catalogue);
+                                             AppSettings& settings, ProfileCatalogue& catalogue, bool logWindow);
 
 }  // namespace tarn

@@ -1,6 +1,6 @@
 // tarn-orvane: the desktop program. The application object: the
 // single-instance guard, the skin, then the hidden controller's run.
-//   tarn-orvane [--verbose] [DISC]
+//   tarn-orvane [--verbose] [--log-window] [DISC]
 // DISC (a VIDEO_TS folder, the folder holding one, an ISO image or a device
 // node) opens in the window that starts; with an instance already running
 // it is handed to that one, which comes to the front.
@@ -32,10 +32,14 @@ extern "C" {
 namespace {
 
 constexpr const char* kApplicationName = "tarn-orvane";
-constexpr const char* kUsage = "usage: tarn-orvane [--verbose] [DISC]\n";
+constexpr const char* kUsage =
+    "usage: tarn-orvane [--verbose] [--log-window] [DISC]\n"
+    "  --verbose     log records also on stderr\n"
+    "  --log-window  the log viewer shows its records in a window\n";
 
 struct Arguments {
   bool verbose = false;
+  bool logWindow = false;
   bool help = false;
   std::string disc;
   std::string error;
@@ -47,6 +51,8 @@ Arguments ParseArguments(const QStringList& list) {
     const std::string arg = list[i].toStdString();
     if (arg == "--verbose") {
       args.verbose = true;
+    } else if (arg == "--log-window") {
+      args.logWindow = true;
     } else if (arg == "--help" || arg == "-h") {
       args.help = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
@@ -111,7 +117,8 @@ int main(int argc, char** argv) {
   AppSettings& settings = Settings();
   ProfileCatalogue& catalogue = Catalogue();
   qt::ApplicationHost host(MainWindowContext{&settings, &catalogue, programFolder, settingsFolder, nullptr});
-  Controller controller(host, ProgramControllerServices(programFolder, settingsFolder, settings, catalogue), settings);
+  Controller controller(host, ProgramControllerServices(programFolder, settingsFolder, settings, catalogue, args.logWindow),
+                        settings);
   controller.MessageQueue().SetWakeHook(qt::QtWakeHook());
 
   std::unique_ptr<qt::InstanceListener> listener;
