@@ -160,6 +160,21 @@ void ProfileCatalogue::SetAudioBitratePosition(int position) {
   if (AVOutputProfile* p = CurrentProfile()) p->audioBitrate.Choose(position);
 }
 
+bool ProfileCatalogue::ChooseQuickSetting(int position) {
+  AVOutputProfile* p = CurrentProfile();
+  if (!p || position < 0 || static_cast<size_t>(position) >= p->quickSettings.size()) return false;
+  SetCurrentQuickSetting(position);
+  // The bit rates come from the quick setting the chosen one names by its
+  // id; in a file whose ids do not match the positions, the chosen entry.
+  const struQuickSettingItem* source = p->quickSettings[static_cast<size_t>(position)].get();
+  const int32_t id = p->currentQuickSetting.id;
+  if (id >= 0 && static_cast<size_t>(id) < p->quickSettings.size()) source = p->quickSettings[static_cast<size_t>(id)].get();
+  SetVideoBitratePosition(source->vb);
+  SetAudioBitratePosition(source->ab);
+  p->volume = 100.0f;
+  return true;
+}
+
 void ProfileCatalogue::ApplyProfileChoices(AVOutputProfile& profile, const std::array<int, 10>& positions,
                                            float volume) {
   // TV mode (position 4) is applied last, after the volume.

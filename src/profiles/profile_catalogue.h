@@ -123,6 +123,12 @@ class ProfileCatalogue {
   void SetCurrentQuickSetting(int position);
   void SetVideoBitratePosition(int position);
   void SetAudioBitratePosition(int position);
+  // The quick-setting choice shared by the windows and the command line:
+  // the quick setting at `position` becomes the current one, the video and
+  // audio bit rates move to its positions and the volume returns to 100.
+  // False (nothing changed) when there is no current profile or the
+  // position lies outside its quick settings.
+  bool ChooseQuickSetting(int position);
   // Positions in the order video codec, size, video bit rate, frame rate,
   // TV mode, audio codec, audio bit rate, sample rate, channels, aspect.
   static void ApplyProfileChoices(AVOutputProfile& profile, const std::array<int, 10>& positions, float volume);

@@ -156,6 +156,26 @@ TEST(ProfileCatalogue, ChoicesQuickSettingsAndBitratePositions) {
   EXPECT_EQ(empty.CurrentProfile(), nullptr);
 }
 
+TEST(ProfileCatalogue, ChoosingAQuickSettingMovesBothBitratesAndResetsTheVolume) {
+  TempDir dir;
+  WriteCatalogue(dir.path(), test::StandardCategoryNames(), {Spec("a.xml", 1, "C1")});
+  ProfileCatalogue c;
+  ASSERT_TRUE(c.Load(dir.path()));
+  AVOutputProfile& p = *c.CurrentProfile();
+  p.volume = 150.0f;
+  ASSERT_TRUE(c.ChooseQuickSetting(1));  // "High": vb 2, ab 1
+  EXPECT_EQ(p.currentQuickSetting.name, "High");
+  EXPECT_EQ(p.videoBitrate.value, "768");
+  EXPECT_EQ(p.audioBitrate.value, "128");
+  EXPECT_FLOAT_EQ(p.volume, 100.0f);
+
+  p.volume = 50.0f;
+  for (int outside : {-1, 2, 99}) EXPECT_FALSE(c.ChooseQuickSetting(outside)) << outside;
+  EXPECT_EQ(p.currentQuickSetting.name, "High");
+  EXPECT_FLOAT_EQ(p.volume, 50.0f);  // a refused choice changes nothing
+  EXPECT_FALSE(ProfileCatalogue().ChooseQuickSetting(0));
+}
+
 TEST(ProfileCatalogue, ShortValueListAndDefaultQuickSettingOutsideItsList) {
   TempDir dir;
   ProfileSpec s = Spec("a.xml", 1, "C1");
