@@ -51,9 +51,7 @@ std::string ApplyProfileOptions(const RipOptions& o, ProfileCatalogue& catalogue
         names.push_back(std::to_string(i) + " " + p->quickSettings[i]->name);
       return "--quick must be one of: " + (names.empty() ? std::string("(this profile has none)") : Joined(names));
     }
-    catalogue.SetCurrentQuickSetting(*o.quick);
-    catalogue.SetVideoBitratePosition(p->currentQuickSetting.vb);
-    catalogue.SetAudioBitratePosition(p->currentQuickSetting.ab);
+    catalogue.ChooseQuickSetting(*o.quick);
   }
   for (size_t k = 0; k < o.values.size(); ++k) {
     if (!o.values[k]) continue;

@@ -50,7 +50,7 @@ void ProfileMenuLogic::ShowCurrentProfile() {
   const AVOutputProfile* p = catalogue_.CurrentProfile();
   if (!p) return;
   // The button shows the profile's category icon.
-  const int icon = p->category >= 0 && p->category < kCategoryIcons ? p->category : 0;
+  const int icon = p->category >= 0 && p->category < kMenuCategoryIcons ? p->category : 0;
   view_.SetButtonFace(p->descShort, icon);
 }
 

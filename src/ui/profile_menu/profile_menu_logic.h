@@ -12,11 +12,11 @@ namespace tarn {
 
 class ProfileCatalogue;
 
-// Messages between the lists, the menu, the selector and its parent.
+// Messages between the lists, the menu and the selector; the selector
+// tells its parent window with UM_PROFILE_CHANGED (0x8094).
 constexpr unsigned UM_MENU_ROW_SELECTED = 0x8091;
 constexpr unsigned UM_MENU_LOST_FOCUS = 0x8092;
 constexpr unsigned UM_MENU_ROW_CLICKED = 0x8093;
-constexpr unsigned UM_PROFILE_CHANGED = 0x8094;
 
 constexpr int kIdCategoryList = 1315;
 constexpr int kIdProfileList = 1316;
@@ -25,8 +25,8 @@ constexpr int kHoverTimerMs = 50;
 constexpr int kMenuWidth = 480;
 constexpr int kMenuHeight = 180;
 constexpr int kCategoryListWidth = 150;  // the profile list takes x 150 to 480
-constexpr int kCategoryIcons = 18;
-constexpr int kProfileIcons = 72;
+constexpr int kMenuCategoryIcons = 18;
+constexpr int kMenuProfileIcons = 72;
 constexpr int kWheelStepPixels = 40;
 constexpr int kCategoryRowHeight = 22;
 
