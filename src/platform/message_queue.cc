@@ -1,5 +1,6 @@
 #include "platform/message_queue.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -226,13 +227,24 @@ bool WaitForMessage(int timeoutMs) {
                         [&] { return !ts.sent.empty() || !ts.posted.empty(); });
 }
 
+namespace {
+thread_local std::function<void()> t_waitHook;
+constexpr int kWaitHookSliceMs = 10;
+}  // namespace
+
+void SetThreadWaitHook(std::function<void()> hook) { t_waitHook = std::move(hook); }
+
 void PumpingSleep(int ms) {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   PumpMessages();
+  if (t_waitHook) t_waitHook();
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0) return;
-    if (WaitForMessage(static_cast<int>(left.count()))) PumpMessages();
+    const int wait = t_waitHook ? std::min(static_cast<int>(left.count()), kWaitHookSliceMs)
+                                : static_cast<int>(left.count());
+    if (WaitForMessage(wait)) PumpMessages();
+    if (t_waitHook) t_waitHook();
   }
 }
 

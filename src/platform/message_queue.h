@@ -60,6 +60,12 @@ bool WaitForMessage(int timeoutMs);
 // window and conversion threads.
 void PumpingSleep(int ms);
 
+// What else the calling thread handles while it waits in PumpingSleep (on
+// the GUI thread: the toolkit's events, so the windows keep painting and
+// answering during the 50 ms wait loops). Run every few milliseconds; an
+// empty function removes it.
+void SetThreadWaitHook(std::function<void()> hook);
+
 // Thread messages: posts to the queue with that id; false when none lives.
 bool PostToQueue(QueueId id, uint32_t message, intptr_t wparam = 0, intptr_t lparam = 0);
 intptr_t SendToQueue(QueueId id, uint32_t message, intptr_t wparam = 0, intptr_t lparam = 0);

@@ -148,5 +148,21 @@ TEST(MessageQueue, PumpingSleepKeepsHandlingSends) {
   EXPECT_EQ(got, 42);
 }
 
+// The thread's wait hook (the GUI thread's toolkit events) runs all through
+// the wait, not only when a message arrives; other threads keep theirs.
+TEST(MessageQueue, PumpingSleepRunsTheThreadsWaitHookThroughout) {
+  std::atomic<int> calls{0};
+  SetThreadWaitHook([&] { ++calls; });
+  std::thread other([] { PumpingSleep(100); });
+  other.join();
+  EXPECT_EQ(calls.load(), 0);
+  PumpingSleep(100);
+  EXPECT_GE(calls.load(), 5);
+  SetThreadWaitHook(nullptr);
+  const int before = calls.load();
+  PumpingSleep(20);
+  EXPECT_EQ(calls.load(), before);
+}
+
 }  // namespace
 }  // namespace tarn::platform

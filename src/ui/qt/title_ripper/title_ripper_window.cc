@@ -14,6 +14,7 @@
 
 #include "app/log.h"
 #include "app/user_messages.h"
+#include "platform/message_queue.h"
 #include "platform/optical_drives.h"
 #include "platform/qt/screen_saver_inhibitor.h"
 #include "ui/common/main_window_link.h"
@@ -57,6 +58,8 @@ void AddMenuItems(QMenu& menu, const std::vector<MenuItem>& items) {
 TitleRipperWindow::TitleRipperWindow(const MainWindowContext& context, QWidget* parent)
     : QMainWindow(parent), context_(context), prompt_(this) {
   if (context_.link) context_.link->SignalReady();
+  // The window's waits (title seek, stop, catalogue) keep Qt's events going.
+  platform::SetThreadWaitHook([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
   setObjectName(QStringLiteral("id217"));
   setWindowTitle(QStringLiteral("Tarn Orvane"));
   SetStyleClass(*this, kMainDialogClass);
@@ -135,6 +138,8 @@ TitleRipperWindow::TitleRipperWindow(const MainWindowContext& context, QWidget* 
 }
 
 TitleRipperWindow::~TitleRipperWindow() {
+  // No events reach a window being taken apart.
+  platform::SetThreadWaitHook(nullptr);
   driver_->WaitForThread();
   dialogs_.reset();
   logic_->SetGridView(nullptr);
