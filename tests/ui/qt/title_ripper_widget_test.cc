@@ -32,7 +32,10 @@ class TitleRipperWidgetTest : public ::testing::Test {
     static int argc = 1;
     static char name[] = "title_ripper_widget_test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Kept to the end of the process: Qt's input devices cannot outlive a
+    // QApplication destroyed among the static objects at exit.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
     qt::SetSkinFolder(TARN_TEST_PROGRAM_DIR);
   }
 
