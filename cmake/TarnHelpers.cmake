@@ -1,14 +1,15 @@
-# tarn_add_gtest(NAME SOURCES... LIBS ... [FIXTURES name...]): one GoogleTest
-# executable registered with CTest. Tests find the build's program folder
-# through TARN_TEST_PROGRAM_DIR, their sources through TARN_TEST_SOURCE_DIR
-# and the authored test discs through TARN_TEST_DISCS_DIR. FIXTURES names
-# CTest fixtures every test of the executable requires (test_discs for the
-# discs).
+# tarn_add_gtest(NAME SOURCES... LIBS ... [FIXTURES name...] [TIMEOUT s]): one
+# GoogleTest executable registered with CTest. Tests find the build's program
+# folder through TARN_TEST_PROGRAM_DIR, their sources through
+# TARN_TEST_SOURCE_DIR and the authored test discs through
+# TARN_TEST_DISCS_DIR. FIXTURES names CTest fixtures every test of the
+# executable requires (test_discs for the discs). TIMEOUT is each test's
+# limit in seconds (300 unless given).
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
 function(tarn_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;FIXTURES" ${ARGN})
   if(NOT ARG_SOURCES)
     message(FATAL_ERROR "${name}: no sources")
   endif()
@@ -22,7 +23,10 @@ function(tarn_add_gtest name)
   if(TARN_TEST_DISCS_DIR)
     target_compile_definitions(${name} PRIVATE TARN_TEST_DISCS_DIR="${TARN_TEST_DISCS_DIR}")
   endif()
-  set(properties TIMEOUT 300)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set(properties TIMEOUT ${ARG_TIMEOUT})
   if(ARG_FIXTURES)
     string(REPLACE ";" "\\;" fixtures "${ARG_FIXTURES}")
     list(APPEND properties FIXTURES_REQUIRED "${fixtures}")

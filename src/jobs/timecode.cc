@@ -1,5 +1,7 @@
 #include "jobs/timecode.h"
 
+#include <cmath>
+
 namespace tarn {
 
 int CompareTimecode(const DVD_HMSF_TIMECODE& a, const DVD_HMSF_TIMECODE& b) {
@@ -21,6 +23,24 @@ DVD_HMSF_TIMECODE UnpackTimecode(uint32_t packed) {
   t.bSeconds = static_cast<uint8_t>(packed >> 16);
   t.bFrames = static_cast<uint8_t>(packed >> 24);
   return t;
+}
+
+int TimecodeRate(uint32_t frameRate) {
+  return frameRate == 60 ? tarnplayer::kNtscTimecodeRate : tarnplayer::kPalTimecodeRate;
+}
+
+double TimecodeSeconds(const DVD_HMSF_TIMECODE& t, int rate) {
+  return static_cast<double>(tarnplayer::TimecodeToReal90k(t, rate)) / 90000.0;
+}
+
+int32_t TimecodeWholeSeconds(const DVD_HMSF_TIMECODE& t, int rate) {
+  const int64_t end = tarnplayer::TimecodeToReal90k(t, rate) + tarnplayer::PictureTicks90k(rate);
+  return static_cast<int32_t>((end - 1) / 90000);
+}
+
+DVD_HMSF_TIMECODE SecondsToTimecode(double seconds, int rate) {
+  if (!(seconds > 0.0)) return DVD_HMSF_TIMECODE{};
+  return tarnplayer::TimecodeAtReal90k(std::llround(seconds * 90000.0), rate);
 }
 
 }  // namespace tarn

@@ -1,5 +1,7 @@
 #include "playback/main_movie_seek.h"
 
+#include "jobs/timecode.h"
+
 #include "playback/clock_mode.h"
 #include "playback/dvd_mpc_core.h"
 #include "playback/seek_state.h"
@@ -26,8 +28,9 @@ bool MainMovieSeek::OnTimeUpdate(CDvdMpcCore& core, int32_t lastDomain) {
   if (GetClockMode() != CVirtualClock::kModeFast || !SeekPending().load() ||
       lastDomain != tarnplayer::DVD_DOMAIN_Title)
     return false;
-  const tarnplayer::DVD_HMSF_TIMECODE total = core.TotalTitleTime();
-  if (IsMainMovieLength(total.bHours, total.bMinutes)) {
+  // The title's real length (an NTSC time code reads 0.1 % short).
+  const int32_t total = TimecodeWholeSeconds(core.TotalTitleTime(), TimecodeRate(core.FrameRate()));
+  if (IsMainMovieLength(static_cast<uint8_t>(total / 3600), static_cast<uint8_t>(total / 60 % 60))) {
     SeekPending() = 0;
     SetClockMode(CVirtualClock::kModeNormal);
     core.ShowSubtitle(true);

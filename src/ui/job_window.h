@@ -18,15 +18,18 @@ struct JobWindow {
   int64_t rangeEnd = 0;
 };
 
-// x seconds as hours = x / 3600, minutes = (x / 60) mod 60, seconds = x mod
-// 60 (each truncated), frames 0.
-DVD_HMSF_TIMECODE SecondsToTimecode(double seconds);
+// A row's time in real seconds x as a window position: the time code of the
+// picture shown at the whole second of x (hours = x / 3600, minutes =
+// (x / 60) mod 60, seconds = x mod 60, frames 0 on PAL discs, where time
+// codes are real time; on NTSC discs the picture count says where that
+// second lies). `rate` is the time codes' TimecodeRate.
+DVD_HMSF_TIMECODE WindowTimecode(double seconds, int rate);
 
 // The time window before playback is put at its start: untrimmed rows run
 // from 00:00:00 frames 1 to the total time; trimmed rows from their trimmed
 // start to end, a start past the total time becoming 00:00:01 frames 20
 // and an end past it the total time.
-JobTimeWindow ComputeStartWindow(const RipJob& job, const DVD_HMSF_TIMECODE& total);
+JobTimeWindow ComputeStartWindow(const RipJob& job, const DVD_HMSF_TIMECODE& total, int rate);
 
 // The end moved one second earlier when its frames byte is 0.
 DVD_HMSF_TIMECODE FallbackStop(const DVD_HMSF_TIMECODE& end);
@@ -34,7 +37,7 @@ DVD_HMSF_TIMECODE FallbackStop(const DVD_HMSF_TIMECODE& end);
 // Both the time window (with the fallback stop applied) and the exact range.
 // The range ends at the title's exact length (the row's untrimmed end, else
 // the core's total time) unless the row is trimmed to end earlier.
-JobWindow ComputeJobWindow(const RipJob& job, const DVD_HMSF_TIMECODE& total);
+JobWindow ComputeJobWindow(const RipJob& job, const DVD_HMSF_TIMECODE& total, int rate);
 
 // Where playback is put for a job starting at `start`: a time search lands
 // on the first picture it can decode at or after the time asked for, so

@@ -112,6 +112,11 @@ DVD_HMSF_TIMECODE CoreRipperPlayback::TotalTime() const {
   return core ? core->TotalTitleTime() : DVD_HMSF_TIMECODE{};
 }
 
+int CoreRipperPlayback::TimecodeRate() const {
+  const CDvdMpcCore* core = CurrentCore();
+  return tarn::TimecodeRate(core ? core->FrameRate() : 0);
+}
+
 bool CoreRipperPlayback::PlayTime(const DVD_HMSF_TIMECODE& t, bool wait) {
   CDvdMpcCore* core = CurrentCore();
   return core && core->PlayTime(t, wait);

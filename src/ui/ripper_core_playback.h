@@ -46,6 +46,7 @@ class CoreRipperPlayback final : public IRipperPlayback,
   int CurrentDomain() const override;
   DVD_HMSF_TIMECODE CurrentTime() const override;
   DVD_HMSF_TIMECODE TotalTime() const override;
+  int TimecodeRate() const override;
   bool PlayTime(const DVD_HMSF_TIMECODE& time, bool wait) override;
   void Play() override;
   bool Pause() override;

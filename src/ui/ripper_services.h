@@ -55,8 +55,11 @@ class IRipperPlayback {
   virtual int State() const = 0;
   virtual int CurrentTitle() const = 0;
   virtual int CurrentDomain() const = 0;
+  // Navigator time codes; TimecodeRate says how to read them as real time
+  // (jobs/timecode.h).
   virtual DVD_HMSF_TIMECODE CurrentTime() const = 0;
   virtual DVD_HMSF_TIMECODE TotalTime() const = 0;
+  virtual int TimecodeRate() const = 0;
   virtual bool PlayTime(const DVD_HMSF_TIMECODE& time, bool wait) = 0;
   virtual void Play() = 0;
   virtual bool Pause() { return false; }

@@ -28,11 +28,15 @@ void CTitleRipperBatch::OnTimeUpdate() {
   if (!playback_.IsOpen()) return;
   const DVD_HMSF_TIMECODE now = playback_.CurrentTime();
   const DVD_HMSF_TIMECODE total = playback_.TotalTime();
+  // The navigator's time codes as the real time the user sees.
+  const int rate = playback_.TimecodeRate();
+  const int32_t nowSeconds = TimecodeWholeSeconds(now, rate);
+  const int32_t totalSeconds = TimecodeWholeSeconds(total, rate);
 
   if (Conversion().recording) {
     RipProgress& p = Progress();
-    const int32_t position = WholeSeconds(now);
-    if (position - WholeSeconds(UnpackTimecode(p.lastStatusPosition)) < kStatusRefreshSeconds) return;
+    const int32_t position = nowSeconds;
+    if (position - TimecodeWholeSeconds(UnpackTimecode(p.lastStatusPosition), rate) < kStatusRefreshSeconds) return;
     p.lastStatusPosition = PackTimecode(now);
     p.currentSeconds = position;
     p.lastClock = static_cast<int32_t>(platform::TickCount());
@@ -51,11 +55,9 @@ void CTitleRipperBatch::OnTimeUpdate() {
     if (view_.ProgressOpen()) view_.SetProgress(static_cast<int>(done * 100), line);
   }
 
-  char text[64];
-  std::snprintf(text, sizeof text, "[%02d:%02d:%02d / %02d:%02d:%02d]", now.bHours, now.bMinutes, now.bSeconds,
-                total.bHours, total.bMinutes, total.bSeconds);
+  const std::string text = "[" + Hms(nowSeconds) + " / " + Hms(totalSeconds) + "]";
   if (!SliderDragging().load()) {
-    view_.SetPosition(WholeSeconds(now), WholeSeconds(total));
+    view_.SetPosition(nowSeconds, totalSeconds);
     view_.SetTimeText(text);
   }
   if (playback_.State() == kCoreStopped) view_.SetTimeText("00:00:00 / 00:00:00");

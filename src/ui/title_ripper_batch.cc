@@ -207,15 +207,16 @@ void CTitleRipperBatch::StartTitleRip() {
   }
   const RipJob& job = *rows_.Row(row)->job;
   const DVD_HMSF_TIMECODE total = playback_.TotalTime();
-  jobWindow_ = ComputeJobWindow(job, total);
+  const int rate = playback_.TimecodeRate();
+  jobWindow_ = ComputeJobWindow(job, total, rate);
   // The job's records come first: from the moment the job records, the
   // capture callbacks test every picture against them, and the previous
   // job's position would already lie at its end.
   RipProgress& p = Progress();
   p.startClock = static_cast<int32_t>(platform::TickCount());
   p.lastClock = p.startClock.load();
-  p.startSeconds = WholeSeconds(jobWindow_.window.start);
-  p.endSeconds = WholeSeconds(jobWindow_.window.end);
+  p.startSeconds = TimecodeWholeSeconds(jobWindow_.window.start, rate);
+  p.endSeconds = TimecodeWholeSeconds(jobWindow_.window.end, rate);
   p.lengthSeconds = p.endSeconds - p.startSeconds;
   p.currentSeconds = p.startSeconds.load();
   cs.startTitle = playback_.CurrentTitle();

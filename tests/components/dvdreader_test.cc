@@ -314,8 +314,10 @@ TEST_F(DvdReaderTest, LengthsCountTheFramesAtTheDiscsRate) {
   const Case cases[] = {
       {"boundary", 1, 59.92}, {"boundary", 2, 60.0}, {"boundary", 3, 59.96},
       {"short", 1, 59.92},    {"short", 2, 30.0},    {"feature", 4, 20.0},
-      {"ntsc", 1, 67 + 28 / 29.97},  // 00:01:07 and 28 frames
-      {"ntsc", 2, 66.0},             // three pieces with restarting time stamps
+      // NTSC time codes count 30 pictures to the second-digit; the length is
+      // the pictures' real time at 30000/1001.
+      {"ntsc", 1, 2038 * 1001 / 30000.0},  // 00:01:07 and 28 frames: 2038 pictures
+      {"ntsc", 2, 1980 * 1001 / 30000.0},  // three pieces with restarting time stamps
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.disc) + " title " + std::to_string(c.title));

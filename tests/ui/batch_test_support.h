@@ -83,6 +83,7 @@ class StandInPlayback : public IRipperPlayback {
   int CurrentDomain() const override { return domain; }
   DVD_HMSF_TIMECODE CurrentTime() const override { return now; }
   DVD_HMSF_TIMECODE TotalTime() const override { return total; }
+  int TimecodeRate() const override { return rate; }
   bool PlayTime(const DVD_HMSF_TIMECODE& t, bool) override {
     playedAt.push_back(t);
     Step("jump");
@@ -125,6 +126,7 @@ class StandInPlayback : public IRipperPlayback {
   bool open = false, failOpen = false, seekPending = false, stopDuringSeek = false, captureHeld = false;
   int state = kCoreClosed, domain = 0, title = 0, clockMode = 0, closes = 0;
   DVD_HMSF_TIMECODE now{}, total{0, 1, 12, 0};
+  int rate = tarnplayer::kPalTimecodeRate;  // of the time codes
   std::set<int> unreachable;
   std::vector<std::string> opened;
   std::vector<int> seeks;

@@ -22,6 +22,7 @@ struct WindowCase {
   DVD_HMSF_TIMECODE total;
   DVD_HMSF_TIMECODE start, end;  // the time window as the job starts and stops by it
   double rangeStart, rangeEnd;    // seconds
+  int rate = tarnplayer::kPalTimecodeRate;
 };
 
 TEST(JobWindow, WindowAndExactRange) {
@@ -41,10 +42,21 @@ TEST(JobWindow, WindowAndExactRange) {
       {"end beyond length", Row(64, 5, 80), {0, 1, 4, 5}, {0, 0, 5, 0}, {0, 1, 4, 5}, 5, 64},
       // Fractions reach the range, not the whole-second window.
       {"fractional", Row(24, 2.5, 9.5), {0, 0, 24, 0}, {0, 0, 2, 0}, {0, 0, 8, 0}, 2.5, 9.5},
+      // NTSC time codes count 30 pictures to the second-digit while 29.97
+      // are shown: the picture shown at 1:00:00 reads 00:59:56 frames 12
+      // (picture 107892), the one at 20:00 reads 00:19:58 frames 24.
+      {"ntsc trimmed", Row(2000, 1200, 3600), {0, 33, 18, 0}, {0, 19, 58, 24}, {0, 33, 17, 0}, 1200, 2000,
+       tarnplayer::kNtscTimecodeRate},
+      {"ntsc hour", Row(7200, 3600, 3610), {1, 59, 52, 24}, {0, 59, 56, 12}, {1, 0, 6, 11}, 3600, 3610,
+       tarnplayer::kNtscTimecodeRate},
+      // An untrimmed NTSC title of 30 real minutes (53946 pictures) reads
+      // 29:58 frames 6; the range runs to its real length.
+      {"ntsc untrimmed", Row(0, 0, 0), {0, 29, 58, 6}, {0, 0, 0, 1}, {0, 29, 58, 6}, 0, 53946 * 1001 / 30000.0,
+       tarnplayer::kNtscTimecodeRate},
   };
   for (const WindowCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const JobWindow j = ComputeJobWindow(c.job, c.total);
+    const JobWindow j = ComputeJobWindow(c.job, c.total, c.rate);
     EXPECT_EQ(PackTimecode(j.window.start), PackTimecode(c.start));
     EXPECT_EQ(PackTimecode(j.window.end), PackTimecode(c.end));
     EXPECT_EQ(j.rangeStart, static_cast<int64_t>(c.rangeStart * kUnitsPerSecond));
@@ -60,12 +72,22 @@ TEST(JobWindow, PlaybackStartsBeforeTheRangeButNotBeforeTheTitle) {
   EXPECT_EQ(PackTimecode(PreRollStart({1, 0, 1, 0})), PackTimecode({0, 59, 59, 0}));
 }
 
-TEST(JobWindow, SecondsBecomeHoursMinutesSeconds) {
-  const DVD_HMSF_TIMECODE t = SecondsToTimecode(3 * 3600 + 25 * 60 + 7.9);
-  EXPECT_EQ(t.bHours, 3);
-  EXPECT_EQ(t.bMinutes, 25);
-  EXPECT_EQ(t.bSeconds, 7);
-  EXPECT_EQ(t.bFrames, 0);
+TEST(JobWindow, RowTimesBecomeTheTimeCodesOfTheirWholeSeconds) {
+  struct Case {
+    double seconds;
+    int rate;
+    DVD_HMSF_TIMECODE code;
+  };
+  const Case cases[] = {
+      {3 * 3600 + 25 * 60 + 7.9, tarnplayer::kPalTimecodeRate, {3, 25, 7, 0}},
+      {-1.0, tarnplayer::kPalTimecodeRate, {0, 0, 0, 0}},
+      {1001.5, tarnplayer::kNtscTimecodeRate, {0, 16, 40, 0}},  // 30000 pictures: on the grid again
+      {60.0, tarnplayer::kNtscTimecodeRate, {0, 0, 59, 28}},    // picture 1798 starts 7 ms before
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    EXPECT_EQ(PackTimecode(WindowTimecode(c.seconds, c.rate)), PackTimecode(c.code));
+  }
 }
 
 }  // namespace

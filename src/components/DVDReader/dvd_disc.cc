@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #include "stream_names.h"
+// The time code conversion the engine and the host use as well.
+#include "../TarnPlayer/DvdTimecode.h"
 
 namespace tarn::dvdreader {
 namespace {
@@ -84,14 +86,17 @@ std::string DiscRootPath(const std::string& path) {
 }
 
 double PlaybackSeconds(const std::array<uint8_t, 4>& bcd) {
-  double seconds = FromBcd(bcd[0]) * 3600.0 + FromBcd(bcd[1]) * 60.0 + FromBcd(bcd[2]);
-  const int frames = FromBcd(bcd[3] & 0x3F);
+  tarnplayer::DVD_HMSF_TIMECODE code;
+  code.bHours = uint8_t(FromBcd(bcd[0]));
+  code.bMinutes = uint8_t(FromBcd(bcd[1]));
+  code.bSeconds = uint8_t(FromBcd(bcd[2]));
+  code.bFrames = uint8_t(FromBcd(bcd[3] & 0x3F));
   switch (bcd[3] >> 6) {
-    case 1: seconds += frames / 25.0; break;
-    case 3: seconds += frames / 29.97; break;
-    default: break;  // reserved rate codes: the frames cannot be converted
+    case 1: return double(tarnplayer::TimecodeToReal90k(code, tarnplayer::kPalTimecodeRate)) / 90000.0;
+    case 3: return double(tarnplayer::TimecodeToReal90k(code, tarnplayer::kNtscTimecodeRate)) / 90000.0;
+    default:  // reserved rate codes: the frames cannot be converted
+      return code.bHours * 3600.0 + code.bMinutes * 60.0 + code.bSeconds;
   }
-  return seconds;
 }
 
 std::unique_ptr<Disc> Disc::Open(const std::string& path) {

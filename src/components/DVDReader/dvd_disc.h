@@ -80,8 +80,9 @@ class Disc {
 // by the folder that holds it.
 std::string DiscRootPath(const std::string& path);
 
-// Seconds of a BCD hh:mm:ss:ff playback time whose two high frame bits give
-// the frame rate (1 = 25 fps, 3 = 29.97 fps).
+// Real seconds of a BCD hh:mm:ss:ff playback time whose two high frame bits
+// give the frame rate (1 = 25 fps, 3 = 29.97 fps, where the time code counts
+// 30 pictures to the second: DvdTimecode.h).
 double PlaybackSeconds(const std::array<uint8_t, 4>& bcd);
 
 }  // namespace tarn::dvdreader

@@ -192,7 +192,9 @@ class IVideoWindow : public IUnknownLike {
   virtual HRESULT put_Visible(int32_t visible) = 0;
 };
 
-// Time code (DvdTimecode.h): bFrameRateCode style flags are not kept in it.
+// Time code (DvdTimecode.h): bFrameRateCode style flags are not kept in it;
+// they travel beside it (TimeCodeFlags, the second parameter of
+// EC_DVD_CURRENT_HMSF_TIME, the flags of GetTotalTitleTime).
 
 enum DvdDomain : int32_t {
   DVD_DOMAIN_FirstPlay = 1,

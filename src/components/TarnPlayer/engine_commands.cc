@@ -9,14 +9,6 @@
 #include "engine.h"
 
 namespace tarnplayer {
-namespace {
-
-int64_t TimecodeTo90k(const DVD_HMSF_TIMECODE& time) {
-  return (int64_t(time.bHours) * 3600 + int64_t(time.bMinutes) * 60 + time.bSeconds) * 90000;
-}
-
-}  // namespace
-
 void Engine::FlushLocked(int64_t newTime90k) {
   generation_.fetch_add(1);
   // The places the navigator passed on its way here are still reported
@@ -162,7 +154,11 @@ HRESULT Engine::PlayAtTime(const DVD_HMSF_TIMECODE* time) {
   HRESULT hr = CheckTitleDomainLocked();
   if (!Succeeded(hr)) return hr;
   if (dvdnav_get_restrictions(nav_).time_or_chapter_search) return VFW_E_DVD_OPERATION_INHIBITED;
-  int64_t target = TimecodeTo90k(*time);
+  // The navigator searches on its own clock; the timeline goes on from the
+  // real time of the picture asked for.
+  const int fps = context_.fps;
+  const int64_t real = TimecodeToReal90k(*time, fps);
+  const int64_t target = RealToNavigator90k(real, fps);
   int32_t title = 0, part = 0;
   dvdnav_current_title_info(nav_, &title, &part);
   uint64_t* times = nullptr;
@@ -172,7 +168,7 @@ HRESULT Engine::PlayAtTime(const DVD_HMSF_TIMECODE* time) {
     return E_INVALIDARG;
   }
   free(times);
-  TARN_JUMP(dvdnav_time_search(nav_, uint64_t(target)), target);
+  TARN_JUMP(dvdnav_time_search(nav_, uint64_t(target)), real);
 }
 
 HRESULT Engine::PlayForwards(double speed) {

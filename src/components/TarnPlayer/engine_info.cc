@@ -11,21 +11,6 @@
 namespace tarnplayer {
 namespace {
 
-DVD_HMSF_TIMECODE ToTimecode(int64_t ticks90k, int fps) {
-  if (ticks90k < 0) ticks90k = 0;
-  int64_t seconds = ticks90k / 90000;
-  DVD_HMSF_TIMECODE code{};
-  code.bHours = uint8_t(seconds / 3600 > 255 ? 255 : seconds / 3600);
-  code.bMinutes = uint8_t(seconds / 60 % 60);
-  code.bSeconds = uint8_t(seconds % 60);
-  code.bFrames = uint8_t(ticks90k % 90000 * fps / 90000);
-  return code;
-}
-
-// Frame-rate flags of the time code as the navigator reports them
-// (1: 25 frames per second, 2: 30).
-uint32_t RateFlags(int fps) { return fps == 30 ? 0x2 : 0x1; }
-
 void CopyLanguage(uint16_t code, char out[3]) {
   out[0] = out[1] = out[2] = 0;
   char first = char(code >> 8), second = char(code & 0xFF);
@@ -63,8 +48,8 @@ HRESULT Engine::GetCurrentLocation(DVD_PLAYBACK_LOCATION2* location) {
   if (location_.domain != DVD_DOMAIN_Title || location_.title <= 0) return VFW_E_DVD_INVALIDDOMAIN;
   location->TitleNum = uint32_t(location_.title);
   location->ChapterNum = uint32_t(location_.chapter);
-  location->TimeCode = ToTimecode(locationTime90k_, location_.fps);
-  location->TimeCodeFlags = RateFlags(location_.fps);
+  location->TimeCode = TimecodeAtReal90k(locationTime90k_, location_.fps);
+  location->TimeCodeFlags = TimecodeRateFlags(location_.fps);
   return S_OK;
 }
 
@@ -80,9 +65,11 @@ HRESULT Engine::GetTotalTitleTime(DVD_HMSF_TIMECODE* time, uint32_t* flags) {
   uint32_t chapters = dvdnav_describe_title_chapters(nav_, title, &times, &duration);
   free(times);
   if (chapters == 0) return E_FAIL;
+  // The navigator's clock counts the title's pictures; its last one ends
+  // at the title's real length.
   int fps = context_.fps;
-  *time = ToTimecode(int64_t(duration), fps);
-  if (flags) *flags = RateFlags(fps);
+  *time = TimecodeAtReal90k(NavigatorToReal90k(int64_t(duration), fps), fps);
+  if (flags) *flags = TimecodeRateFlags(fps);
   return S_OK;
 }
 

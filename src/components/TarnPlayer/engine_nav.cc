@@ -237,7 +237,8 @@ void Engine::HandleNavPacket(std::vector<VideoItem>& video) {
   if (rebase_ || lastVobuEnd_ < 0 || vobuStart != lastVobuEnd_) {
     int64_t elapsed = dvdnav_get_current_time(nav_);
     if (elapsed < 0) elapsed = cellStart90k_;
-    context_.offset90k = elapsed - vobuStart;
+    // The navigator counts time codes; the timeline is real time.
+    context_.offset90k = NavigatorToReal90k(elapsed, context_.fps) - vobuStart;
     rebase_ = false;
   }
   lastVobuEnd_ = vobuEnd;

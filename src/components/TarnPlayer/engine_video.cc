@@ -123,14 +123,14 @@ void Engine::VideoLoop() {
     // What belongs to this place in the stream is reported just before the picture.
     fireMarkers(pictureSegment);
     if (context.domain == DVD_DOMAIN_Title) {
-      int64_t second = start90k / 90000;
+      // Once per second of the time code, which counts the pictures.
+      const DVD_HMSF_TIMECODE code = TimecodeAtReal90k(start90k, context.fps);
+      const int64_t second = TimecodePictures(code, context.fps) / context.fps;
       if (second != lastSecond) {
         lastSecond = second;
-        DVD_HMSF_TIMECODE code{uint8_t(second / 3600), uint8_t(second / 60 % 60), uint8_t(second % 60),
-                               uint8_t(start90k % 90000 * context.fps / 90000)};
         uint32_t packed = 0;
         std::memcpy(&packed, &code, sizeof(packed));
-        events_.Push(EC_DVD_CURRENT_HMSF_TIME, intptr_t(packed), 0);
+        events_.Push(EC_DVD_CURRENT_HMSF_TIME, intptr_t(packed), intptr_t(TimecodeRateFlags(context.fps)));
       }
     }
     SetLocation(context, start90k);

@@ -302,12 +302,11 @@ void CDialogSrcList::SliderReleased(int position) {
 void CDialogSrcList::SeekToSlider(intptr_t position, intptr_t wait) {
   Log(kLogInfo, "Seek To Time:%d\n", static_cast<int>(position));
   if (!playback_.IsOpen() || Recording()) return;
-  const int s = sliderPosition_;
-  DVD_HMSF_TIMECODE t{};
-  t.bHours = static_cast<uint8_t>(s / 3600);
-  t.bMinutes = static_cast<uint8_t>(s % 3600 / 60);
-  t.bSeconds = static_cast<uint8_t>(s % 60);
-  t.bFrames = 1;
+  // The slider counts real seconds; the navigator is sent the time code of
+  // the picture shown then (its frames byte at least 1, as the first
+  // picture of a second is asked for).
+  DVD_HMSF_TIMECODE t = SecondsToTimecode(sliderPosition_, playback_.TimecodeRate());
+  if (t.bFrames == 0) t.bFrames = 1;
   playback_.PlayTime(t, wait == 4);
 }
 
