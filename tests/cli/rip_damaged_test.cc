@@ -48,43 +48,45 @@ double OutputSeconds(const std::string& file) {
   return r.out.empty() ? -1.0 : std::atof(r.out.c_str());
 }
 
-// A copy of "short" whose VOB holds 1 MiB of zeros from its middle on
-// (inside title 1), as a disc with an unreadable stretch reads.
-std::string ZerosInTheMiddleOfAVob(const test::TempDir& work) {
-  const std::string disc = work / "zeros";
-  std::filesystem::copy(kDiscs + "short", disc, std::filesystem::copy_options::recursive);
-  const std::string vob = disc + "/VIDEO_TS/VTS_01_1.VOB";
-  const auto size = std::filesystem::file_size(vob);
-  std::fstream file(vob, std::ios::in | std::ios::out | std::ios::binary);
-  file.seekp(static_cast<std::streamoff>(size / 2));
-  const std::vector<char> zeros(1 << 20, '\0');
-  file.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
-  return disc;
+// A damaged copy and the seconds of title 1 its damage can cost: at least
+// `least`, at most `most`.
+struct Damaged {
+  std::string disc;
+  double least = 0.0, most = 0.0;
+};
+
+// 1 MiB of zeros in the middle of the VOB: they reach the end of title 1.
+Damaged ZerosToTheEndOfTitleOne(const test::TempDir& work) {
+  const test::ZeroedCopy copy = test::ShortWithZeros(work, kDiscs, 0.5, kShortTitleOne);
+  return {copy.disc, copy.least, copy.most};
 }
 
 // "short" as an ISO image cut to half its size: title 1 runs past the cut.
-std::string IsoCutInHalf(const test::TempDir& work) {
+Damaged IsoCutInHalf(const test::TempDir& work) {
   const std::string iso = work / "short.iso";
   const RunResult made = Shell("genisoimage -quiet -dvd-video -o " + Quote(iso) + " " + Quote(kDiscs + "short"));
   if (made.status != 0) return {};
   std::filesystem::resize_file(iso, std::filesystem::file_size(iso) / 2);
-  return iso;
+  // The cut lies well past the middle of title 1 (the VOB fills most of the image).
+  return {iso, 2.0, kShortTitleOne - 30.0};
 }
 
 TEST(RipDamagedDisc, SaysHowMuchOfTheTitleIsMissingAndWhere) {
   struct Case {
     const char* name;
-    std::string (*damage)(const test::TempDir&);
+    Damaged (*damage)(const test::TempDir&);
     bool json;
   } cases[] = {
-      {"zeros in the middle of a VOB", ZerosInTheMiddleOfAVob, true},
+      {"zeros to the end of title 1", ZerosToTheEndOfTitleOne, true},
       {"ISO image cut in half", IsoCutInHalf, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir work;
-    const std::string disc = c.damage(work);
+    const Damaged damaged = c.damage(work);
+    const std::string& disc = damaged.disc;
     ASSERT_FALSE(disc.empty());
+    ASSERT_GE(damaged.least, 2.0);
     const std::string out = work / "out/";
     const RunResult r = Shell("TARN_ORVANE_HOME=" + Quote(work / "home") + " " + test::ProgramDir() +
                               "tarn-orvane-cli --verbose rip " + Quote(disc) + " --title 1 --yes --profile " +
@@ -105,10 +107,11 @@ TEST(RipDamagedDisc, SaysHowMuchOfTheTitleIsMissingAndWhere) {
     }
     file = m[1];
     missing = std::atof(m[2].str().c_str());
-    // The damage costs whole seconds, and what the output lacks is what the
-    // result says is missing.
-    EXPECT_GT(missing, 2.0);
-    EXPECT_LT(missing, kShortTitleOne - 5.0);
+    // The damage costs what it covers (give or take a picture or two at
+    // its edges) and no more: reading goes on at the first VOBU after it.
+    // What the output lacks is what the result says is missing.
+    EXPECT_GE(missing, damaged.least - 0.2);
+    EXPECT_LE(missing, damaged.most + 0.2);
     EXPECT_NEAR(OutputSeconds(file) + missing, kShortTitleOne, 1.0) << file;
     // The log names the stretch of the title that is missing.
     EXPECT_TRUE(std::regex_search(r.err, std::regex(R"(No picture of the title from 0:00:\d\d\.\d\d to )"))) << r.err;

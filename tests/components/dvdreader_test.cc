@@ -355,9 +355,9 @@ TEST_F(DvdReaderTest, AnswersSafelyWithoutADiscOrTitle) {
   dvd().GetTitleInfo(0, nullptr);
   dvd().GetChapterNumber(1, nullptr);
   dvd().GetAngles(nullptr, nullptr);
+  dvd().GetPictureSize(nullptr, nullptr);
   dvd().GetAudioTracks(nullptr);
   dvd().GetSubtitles(nullptr);
-  dvd().GetPictureSize(nullptr, nullptr);
 
   dvd().Disconnect();
   dvd().GetTitleNumber2(&count);

@@ -281,6 +281,41 @@ TEST_F(EngineTest, DamagedDiscsWarnAndEndCleanly) {
   }
 }
 
+// 1 MiB of zeros inside title 1 of "short" (about 14 s of its video): the
+// navigator fails where it expects the next navigation pack, and playback
+// goes on at the first VOBU after the zeros, not seconds later, and on to
+// the title's end.
+TEST_F(EngineTest, AfterUnreadableSectorsPlaybackResumesAtTheNextVobu) {
+  constexpr double kTitleOne = 59.92;
+  tarn::test::TempDir work;
+  const tarn::test::ZeroedCopy damaged = tarn::test::ShortWithZeros(work, TARN_TEST_DISCS_DIR, 0.25, kTitleOne);
+  ASSERT_FALSE(damaged.disc.empty());
+  ASSERT_LT(damaged.resume, kTitleOne - 10) << "the zeros must leave title 1 going on after them";
+  ASSERT_TRUE(graph_.Open(library_, damaged.disc));
+  opened_ = true;
+  recorder_.events = graph_.events;
+  ASSERT_EQ(library_.play(OnVideo, OnAudio, videoScratch_.data(), audioScratch_.data()), 1);
+  ASSERT_EQ(graph_.dvd->PlayTitle(1, DVD_CMD_FLAG_Block, nullptr), S_OK);
+  ASSERT_EQ(graph_.control->Run(), S_OK);
+  ASSERT_TRUE(WaitForEvent(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_Stop, 30000));
+  const auto pictures = Pictures(recorder_.Snapshot());
+  ASSERT_FALSE(pictures.empty());
+  // The longest stretch without pictures is the zeros' and no longer.
+  int64_t gapFrom = 0, gapTo = 0;
+  for (size_t i = 1; i < pictures.size(); ++i) {
+    ASSERT_GT(pictures[i].start, pictures[i - 1].start);
+    if (pictures[i].start - pictures[i - 1].stop > gapTo - gapFrom) {
+      gapFrom = pictures[i - 1].stop;
+      gapTo = pictures[i].start;
+    }
+  }
+  const double gap = double(gapTo - gapFrom) / kSecond;
+  EXPECT_GE(gap, damaged.least - 0.2);
+  EXPECT_LE(gap, damaged.most + 0.2);
+  EXPECT_NEAR(double(gapTo) / kSecond, damaged.resume, 0.1);
+  EXPECT_GT(double(pictures.back().start) / kSecond, kTitleOne - 1.0);
+}
+
 // A title whose program chain claims more cells than its table holds is
 // refused before the navigator reads cells from the bytes after the table,
 // and the engine says which file is damaged; the set's other title plays.

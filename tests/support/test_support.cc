@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +78,42 @@ uint32_t BigEndian(const std::string& bytes, size_t at, int count) {
 }
 
 }  // namespace
+
+ZeroedCopy ShortWithZeros(const TempDir& into, const std::string& discs, double fraction, double titleSeconds) {
+  const std::string disc = into / "zeros";
+  std::error_code ec;
+  std::filesystem::copy(discs + "short", disc, std::filesystem::copy_options::recursive, ec);
+  if (ec) return {};
+  const std::string vob = disc + "/VIDEO_TS/VTS_01_1.VOB";
+  const std::string bytes = ReadFile(vob);
+  const uint64_t from = static_cast<uint64_t>(static_cast<double>(bytes.size()) * fraction) / 2048 * 2048;
+  const uint64_t to = from + (1 << 20);
+  // Title 1's VOBUs: each navigation pack's start time (PCI vobu_s_ptm at
+  // 0x39, 90 kHz) from the title's first one on, until title 2's stamps
+  // start anew.
+  ZeroedCopy copy{disc, 0.0, 0.0, titleSeconds};
+  double lastBefore = 0.0, firstInside = titleSeconds;
+  uint32_t first = 0, last = 0;
+  for (size_t at = 0; at + 2048 <= bytes.size(); at += 2048) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+    if (!(b[38] == 0 && b[39] == 0 && b[40] == 1 && b[41] == 0xBF)) continue;  // PCI packet of a NAV pack
+    const uint32_t ptm = (uint32_t(b[0x39]) << 24) | (b[0x3A] << 16) | (b[0x3B] << 8) | b[0x3C];
+    if (at == 0) first = ptm;
+    else if (ptm <= last) break;
+    last = ptm;
+    const double seconds = (ptm - first) / 90000.0;
+    if (at < from) lastBefore = seconds;
+    else if (at < to) firstInside = std::min(firstInside, seconds);
+    else copy.resume = std::min(copy.resume, seconds);
+  }
+  copy.least = copy.resume - firstInside;
+  copy.most = copy.resume - lastBefore;
+  std::fstream file(vob, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(static_cast<std::streamoff>(from));
+  const std::string zeros(to - from, '\0');
+  file.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+  return file ? copy : ZeroedCopy{};
+}
 
 std::string ShortWithChainPastItsTable(const TempDir& into, const std::string& discs) {
   const std::string disc = into / "chain-past-table";

@@ -38,6 +38,19 @@ std::string SourceDir();
 // bytes that follow it in VTS_01_0.IFO and .BUP. Empty when the copy fails.
 std::string ShortWithChainPastItsTable(const TempDir& into, const std::string& discs);
 
+// A copy of "short" under `into` whose VOB holds 1 MiB of zeros from
+// `fraction` of its size on (inside title 1), as a disc with an unreadable
+// stretch reads, and what the zeros can cost of title 1 (`titleSeconds`
+// long): from where they begin, inside a VOBU whose first pictures may still
+// decode (at least from the first VOBU inside them, at most from the last
+// one before them), to `resume`, the start of the first VOBU after them or
+// the title's end. Seconds of the title; disc empty when the copy fails.
+struct ZeroedCopy {
+  std::string disc;
+  double least = 0.0, most = 0.0, resume = 0.0;
+};
+ZeroedCopy ShortWithZeros(const TempDir& into, const std::string& discs, double fraction, double titleSeconds);
+
 // Collects every log record made while it lives.
 class LogCapture {
  public:

@@ -149,11 +149,6 @@ std::string Disc::InfoFileProblem(int title_set) {
   return ifo + " is damaged or cut short (and so is its backup " + bup + ")";
 }
 
-const TitleSet* Disc::TitleSetNumber(int number) {
-  auto found = title_sets_.find(number);
-  if (found == title_sets_.end()) {
-    found = title_sets_.emplace(number, ReadTables(reader_.get(), number, ParseTitleSet)).first;
-  }
 PictureSize Disc::SetPicture(int title_set, bool menu) {
   if (title_set == 0) return menu ? manager_.menu_picture : PictureSize{};
   if (title_set < 1 || title_set > manager_.title_sets || title_set > kMaxTitleSets) return {};
@@ -162,6 +157,11 @@ PictureSize Disc::SetPicture(int title_set, bool menu) {
   return menu ? set->menu_picture : set->picture;
 }
 
+const TitleSet* Disc::TitleSetNumber(int number) {
+  auto found = title_sets_.find(number);
+  if (found == title_sets_.end()) {
+    found = title_sets_.emplace(number, ReadTables(reader_.get(), number, ParseTitleSet)).first;
+  }
   return found->second ? &*found->second : nullptr;
 }
 
@@ -233,12 +233,12 @@ std::optional<TitleDetails> Disc::ReadTitle(int number, std::string& problem) {
   details.chapters = chapters;
   details.angles = std::clamp(entry.angles, 1, kMaxAngles);
   details.aspect = static_cast<unsigned char>(set->aspect);
+  details.picture = set->picture;
   for (size_t i = 0; i < set->audio.size(); ++i) {
     if (!(chain->audio_control[i] & 0x8000)) continue;
     const AudioAttributes& audio = set->audio[i];
     details.audio[i] = AudioDescription(audio.has_language, audio.language, audio.coding, audio.channels);
   }
-  details.picture = set->picture;
   for (size_t i = 0; i < set->subpictures.size(); ++i) {
     if (!(chain->subpicture_control[i] & 0x80000000u)) continue;
     const SubpictureAttributes& subpicture = set->subpictures[i];

@@ -255,6 +255,11 @@ class Engine {
   StreamContext context_;
   uint32_t nextEpoch_ = 1;
   int readErrors_ = 0, skips_ = 0;
+  // The sector scan after a read error: where it started (-1: unknown), how
+  // far it went and the length of the range the navigator positions in.
+  int64_t scanFrom_ = -1;
+  uint32_t scanned_ = 0, scanLength_ = 0;
+  uint32_t lastNavLbn_ = 0;  // sector address of the last navigation pack read
   bool reportedBadData_ = false;
   int idleEvents_ = 0;
   uint64_t navCommands_ = 0;

@@ -38,6 +38,8 @@ void Engine::FlushLocked(int64_t newTime90k) {
   stopDomain_ = false;
   readErrors_ = 0;
   skips_ = 0;
+  scanned_ = 0;
+  lastNavLbn_ = 0;
   reportedBadData_ = false;
   idleEvents_ = 0;
   lastButtons_ = -1;

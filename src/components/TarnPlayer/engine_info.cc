@@ -211,6 +211,19 @@ tarn::dvdreader::Disc* Engine::TablesLocked() {
   if (!tablesRead_) {
     tablesRead_ = true;
     tables_ = tarn::dvdreader::Disc::Open(path_);
+  }
+  return tables_.get();
+}
+
+std::string Engine::TitleProblemLocked(int32_t title, bool withVideo) {
+  using Kind = tarn::dvdreader::Disc::ProblemKind;
+  tarn::dvdreader::Disc* tables = TablesLocked();
+  if (!tables) return {};
+  const Kind kind = tables->TitleProblemKind(title);
+  if (kind == Kind::kTables || (withVideo && kind == Kind::kNoVideo)) return tables->TitleProblem(title);
+  return {};
+}
+
 bool Engine::TablePictureLocked(uint32_t* width, uint32_t* height) {
   tarn::dvdreader::Disc* tables = TablesLocked();
   if (!tables) return false;
@@ -238,19 +251,6 @@ bool Engine::TablePictureLocked(uint32_t* width, uint32_t* height) {
 bool Engine::StatedPictureLocked(uint32_t* width, uint32_t* height) {
   if (TablePictureLocked(width, height)) return true;
   return dvdnav_get_video_resolution(nav_, width, height) == DVDNAV_STATUS_OK;
-}
-
-  }
-  return tables_.get();
-}
-
-std::string Engine::TitleProblemLocked(int32_t title, bool withVideo) {
-  using Kind = tarn::dvdreader::Disc::ProblemKind;
-  tarn::dvdreader::Disc* tables = TablesLocked();
-  if (!tables) return {};
-  const Kind kind = tables->TitleProblemKind(title);
-  if (kind == Kind::kTables || (withVideo && kind == Kind::kNoVideo)) return tables->TitleProblem(title);
-  return {};
 }
 
 HRESULT Engine::GetTitleProblem(uint32_t title, char* text, uint32_t size) {

@@ -24,6 +24,11 @@ void CopyPayload(const PesPayload& payload, std::vector<uint8_t>& bytes) {
 
 constexpr int kRetriesBeforeSkip = 2;
 constexpr int kMaxSkips = 16;
+// After a read error the engine steps forward one sector at a time looking
+// for the next navigation pack (every VOBU starts with one) across at most
+// this many sectors (16 MiB, several seconds of even a high-rate film),
+// before it falls back to ever longer jumps.
+constexpr uint32_t kScanSectors = 8192;
 // Events in a row that carry no data before the navigator counts as stuck.
 constexpr int kMaxIdleEvents = 20000;
 
@@ -242,6 +247,7 @@ void Engine::HandleNavPacket(std::vector<VideoItem>& video) {
     rebase_ = false;
   }
   lastVobuEnd_ = vobuEnd;
+  scanned_ = 0;  // a VOBU reads again
   int buttons = (pci->hli.hl_gi.hli_ss & 0x03) ? (pci->hli.hl_gi.btn_ns & 0x3F) : 0;
   if (buttons != lastButtons_) {
     lastButtons_ = buttons;
@@ -321,8 +327,11 @@ void Engine::EnterStopDomain(std::vector<VideoItem>& video, std::vector<AudioIte
   video.push_back(NewVideoItem(VideoItem::Drain));
 }
 
-// A read that failed: a few retries, then skip ahead further each time, then
-// the next chapter; when nothing more can be read playback stops.
+// A read that failed: a few retries; then playback resumes at the next
+// readable VOBU: the navigator reads a VOBU from its navigation pack on, so
+// the engine steps forward sector by sector from where the read failed until
+// one reads. Past kScanSectors it skips ahead further each time, then to the
+// next chapter; when nothing more can be read playback stops.
 bool Engine::HandleReadError(std::vector<VideoItem>& video, std::vector<AudioItem>& audio) {
   const char* text = dvdnav_err_to_string(nav_);
   bool openFailure = text && (std::strstr(text, "open") || std::strstr(text, "Open"));
@@ -330,8 +339,21 @@ bool Engine::HandleReadError(std::vector<VideoItem>& video, std::vector<AudioIte
     reportedBadData_ = true;
     events_.Push(EC_DVD_WARNING, openFailure ? DVD_WARNING_Open : DVD_WARNING_Read);
   }
-  if (++readErrors_ <= kRetriesBeforeSkip) return true;
+  if (scanned_ == 0 && ++readErrors_ <= kRetriesBeforeSkip) return true;
   readErrors_ = 0;
+  if (scanned_ == 0) {
+    uint32_t position = 0, length = 0;
+    scanFrom_ = dvdnav_get_position(nav_, &position, &length) == DVDNAV_STATUS_OK ? int64_t(position) : -1;
+    scanLength_ = length;
+  }
+  if (scanFrom_ >= 0 && scanned_ < kScanSectors) {
+    const int64_t target = scanFrom_ + ++scanned_;
+    if (target < int64_t(scanLength_) && dvdnav_sector_search(nav_, target, SEEK_SET) == DVDNAV_STATUS_OK) {
+      rebase_ = true;
+      return true;
+    }
+    scanned_ = kScanSectors;  // past the end of the title: the jumps below decide
+  }
   if (++skips_ > kMaxSkips) {
     EnterStopDomain(video, audio);
     return false;
@@ -361,17 +383,29 @@ void Engine::HandleNavEvent(int event, const uint8_t* block, int length,
     case DVDNAV_BLOCK_OK:
       HandleBlock(block, length, video, audio);
       break;
-    case DVDNAV_NAV_PACKET:
+    case DVDNAV_NAV_PACKET: {
+      // A navigation pack every read gives has a sector address of its own
+      // past the last one read; after a read error the navigator's cache can
+      // hand back a pack it read before (an image cut short reads as the
+      // old bytes), which is no place to resume from.
+      const dsi_t* dsi = dvdnav_get_current_nav_dsi(nav_);
+      const uint32_t lbn = dsi ? dsi->dsi_gi.nv_pck_lbn : 0;
+      if (scanned_ > 0 && dsi && lbn <= lastNavLbn_) {
+        HandleReadError(video, audio);
+        break;
+      }
+      lastNavLbn_ = lbn;
       HandleNavPacket(video);
       break;
+    }
     case DVDNAV_CELL_CHANGE:
       HandleCellChange(block, video);
       break;
     case DVDNAV_VTS_CHANGE:
-    case DVDNAV_AUDIO_STREAM_CHANGE:
       vtsN_ = reinterpret_cast<const dvdnav_vts_change_event_t*>(block)->new_vtsN;
       CheckPlace(video);
       break;
+    case DVDNAV_AUDIO_STREAM_CHANGE:
     case DVDNAV_SPU_STREAM_CHANGE:
       CheckPlace(video);
       break;
