@@ -137,6 +137,8 @@ void ConsoleRipperView::JobFinished(int, const RipJob& job, bool completed) {
     o.reason = "stopped by the user";
   } else if (!converting_) {
     o.reason = "title " + std::to_string(o.title) + " could not be played from the disc";
+  } else if (!job.failureReason.empty()) {
+    o.reason = job.failureReason;
   } else if (!lastError.empty()) {
     o.reason = lastError;
   } else {

@@ -239,8 +239,11 @@ void WaitForPlayerToClose() {
 }
 
 bool EncodedOutputUsable(const ConversionJobContext& context, const EncodeOutcome& outcome,
-                         const std::string& format, const std::string& folder) {
-  if (!outcome.encoderRan) return false;  // the folder problem was reported already
+                         const std::string& format, const std::string& folder, std::string* cause) {
+  if (!outcome.encoderRan) {  // the folder problem was reported already
+    if (cause) *cause = "the output folder " + folder + " cannot be written to";
+    return false;
+  }
   const bool wantVideo = !IsSoundOnlyFormat(format);
   OutputVerdict verdict = context.hooks.judgeOutput ? context.hooks.judgeOutput(outcome.encoderOutput, wantVideo)
                                                     : JudgeOutput(outcome.encoderOutput, wantVideo, true);
@@ -256,7 +259,9 @@ bool EncodedOutputUsable(const ConversionJobContext& context, const EncodeOutcom
     verdict.reason = text;
   }
   if (verdict.usable) return true;
-  Log(kLogError, "%s\n", FailureCause(outcome, folder, verdict.reason).c_str());
+  const std::string why = FailureCause(outcome, folder, verdict.reason);
+  Log(kLogError, "%s\n", why.c_str());
+  if (cause) *cause = why;
   return false;
 }
 

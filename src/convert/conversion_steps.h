@@ -47,9 +47,9 @@ bool CommitJobFiles(JobFiles& files);
 
 // Judges the encoder's file by what it holds (and, when pictures reached the
 // capture, whether it lasts as long as they cover); logs the cause as an
-// error when it is not usable.
+// error when it is not usable and hands it out through `cause`.
 bool EncodedOutputUsable(const ConversionJobContext& context, const EncodeOutcome& outcome,
-                         const std::string& format, const std::string& folder);
+                         const std::string& format, const std::string& folder, std::string* cause = nullptr);
 
 // Why an encode left no usable output, in the user's words: the full disk
 // when the encoder or the folder says so, else `fallback`.

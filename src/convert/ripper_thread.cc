@@ -48,10 +48,23 @@ double MeasureMissingRange(const std::string& outputPath) {
   return missing;
 }
 
+// Writes what the job's end found into its row, on the window's thread,
+// before the result message that makes the window read it.
+void RecordOutcome(const ConversionJobContext& context, RipJob* job, double missing, const std::string& reason) {
+  if (!job) return;
+  auto record = [&] {
+    job->missingSeconds = missing;
+    job->failureReason = reason;
+  };
+  if (context.window) context.window->SendCall(record);
+  else record();
+}
+
 // A job that cannot even start (no row, no profile) ends as Failed and the
 // batch goes on, as after an encode that wrote nothing.
-void FailWithoutEncode(const ConversionJobContext& context, const char* reason) {
+void FailWithoutEncode(const ConversionJobContext& context, RipJob* job, const char* reason) {
   Log(kLogError, "%s\n", reason);
+  RecordOutcome(context, job, 0.0, reason);
   Conversion().encodeDone = 1;
   PostToWindow(context.window, UM_JOB_RESULT, 1);
   PostToWindow(context.window, UM_NEXT_TITLE, 0);
@@ -68,8 +81,8 @@ void RipperThreadMain(const ConversionJobContext& context) {
 
   RipJob* job = context.findJob ? context.findJob(state.startTitle.load()) : nullptr;
   const AVOutputProfile* current = Catalogue().CurrentProfile();
-  if (!job) return FailWithoutEncode(context, "No checked job for the title being converted");
-  if (!current) return FailWithoutEncode(context, "No output profile is selected");
+  if (!job) return FailWithoutEncode(context, job, "No checked job for the title being converted");
+  if (!current) return FailWithoutEncode(context, job, "No output profile is selected");
   // A range that holds nothing, or a crop outside the picture the core
   // plays, would convert something other than what the row says.
   const CorePosition& core = CurrentCorePosition();
@@ -98,7 +111,7 @@ void RipperThreadMain(const ConversionJobContext& context) {
   if (!refused.empty()) {
     claim.Release();
     SendToWindow(context.window, UM_PROGRESS_CLOSE, 0);
-    return FailWithoutEncode(context, refused.c_str());
+    return FailWithoutEncode(context, job, refused.c_str());
   }
 
   CoreCropAccess& crop = context.hooks.crop ? *context.hooks.crop : CurrentCoreCrop();
@@ -116,17 +129,16 @@ void RipperThreadMain(const ConversionJobContext& context) {
   Log(kLogInfo, "Output file is %lld\n", static_cast<long long>(outcome.sizeBytes));
 
   if (state.userStopped.load() != 0) {
+    RecordOutcome(context, job, 0.0, "stopped by the user");
     SendToWindow(context.window, UM_JOB_RESULT, 1);
     PostToWindow(context.window, UM_BATCH_DONE, 0);
     Log(kLogInfo, "user stopped ripper process, so send complete message\n");
     return EndRipper();
   }
   const double missing = MeasureMissingRange(outputPath);
-  auto recordMissing = [&] { job->missingSeconds = missing; };
-  if (context.window) context.window->SendCall(recordMissing);
-  else recordMissing();
-
-  if (!EncodedOutputUsable(context, outcome, jobProfile.format, Settings().outputFolder)) {
+  std::string cause;
+  if (!EncodedOutputUsable(context, outcome, jobProfile.format, Settings().outputFolder, &cause)) {
+    RecordOutcome(context, job, missing, cause);
     claim.Release();
     PostToWindow(context.window, UM_JOB_RESULT, 1);
     PostToWindow(context.window, UM_NEXT_TITLE, 0);
@@ -142,10 +154,11 @@ void RipperThreadMain(const ConversionJobContext& context) {
   SendToWindow(context.window, UM_PROGRESS_CLOSE, 0);
   if (!postProcessed) {
     // The output never reached its final form: a failed job, not a completed one.
-    Log(kLogError, "%s\n",
-        FailureCause(outcome, Settings().outputFolder, "post-processing of " + outputPath + " failed").c_str());
+    cause = FailureCause(outcome, Settings().outputFolder, "post-processing of " + outputPath + " failed");
+    Log(kLogError, "%s\n", cause.c_str());
   } else {
     postProcessed = CommitJobFiles(files);
+    if (!postProcessed) cause = "the finished output could not be moved to " + outputPath;
     if (files.destination != outputPath) {
       outputPath = files.destination;
       if (context.window) context.window->SendCall(writeBack);
@@ -153,6 +166,7 @@ void RipperThreadMain(const ConversionJobContext& context) {
     }
   }
   claim.Release();
+  RecordOutcome(context, job, missing, postProcessed ? std::string() : cause);
   PostToWindow(context.window, UM_JOB_RESULT, postProcessed ? 0 : 1);
   PostToWindow(context.window, UM_NEXT_TITLE, 0);
   Log(kLogInfo, "Send ripper next title message\n");

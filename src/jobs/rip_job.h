@@ -31,6 +31,9 @@ struct RipJob {
   // could not be read from the disc and are missing from the output (the
   // conversion skips unreadable parts and keeps the rest).
   double missingSeconds = 0.0;
+  // Set when the job's conversion fails: why, in the user's words ("not
+  // enough space on /out/"); empty when it did not fail or gave no reason.
+  std::string failureReason;
 };
 
 // 1 when the trimmed range differs from the full range by more than 0.1 s at

@@ -45,7 +45,10 @@ class ITitleRipperView : public UserPrompt {
   virtual void CreateScreenSaverBlocker() = 0;
   virtual void DeleteScreenSaverBlocker() = 0;
 
-  // A job's row was marked "Completed" (true) or "Failed" (false).
+  // A job's row was marked completed (true) or failed (false); the job
+  // carries the seconds of its range the disc could not give
+  // (missingSeconds; a completed job with more than a second missing reads
+  // "Incomplete") and why it failed (failureReason, may be empty).
   virtual void JobFinished(int /*row*/, const RipJob& /*job*/, bool /*completed*/) {}
 };
 

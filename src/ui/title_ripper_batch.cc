@@ -7,6 +7,7 @@
 #include "app/log.h"
 #include "app/settings.h"
 #include "app/user_messages.h"
+#include "convert/job_range.h"
 #include "convert/stop_procedure.h"
 #include "jobs/rip_job.h"
 #include "ui/source_rows.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr int kStatusCell = kColumnStatus - 1;  // sub-item index of the "Status" column
 
-void SetRowStatus(SourceRows& rows, int index, const char* status) {
+void SetRowStatus(SourceRows& rows, int index, const std::string& status) {
   SourceRow* row = rows.Row(index);
   if (!row) return;
   row->job->status = status;
@@ -30,6 +31,25 @@ void SetRowStatus(SourceRows& rows, int index, const char* status) {
 }
 
 }  // namespace
+
+std::string JobStatusText(const RipJob& job, bool completed) {
+  if (completed) {
+    if (!RangeIncomplete(job.missingSeconds)) return "Completed";
+    char text[64];
+    std::snprintf(text, sizeof text, "Incomplete (%.1f s missing)", job.missingSeconds);
+    return text;
+  }
+  return job.failureReason.empty() ? "Failed" : "Failed: " + job.failureReason;
+}
+
+std::string BatchEndText(bool userStopped, int incompleteJobs) {
+  std::string text = userStopped ? "Mission Stopped!" : "Mission accomplished!";
+  if (incompleteJobs == 1) text += "\n1 title is incomplete: parts of it could not be read from the disc.";
+  else if (incompleteJobs > 1)
+    text += "\n" + std::to_string(incompleteJobs) +
+            " titles are incomplete: parts of them could not be read from the disc.";
+  return text;
+}
 
 CTitleRipperBatch::CTitleRipperBatch(SourceRows& rows, AppSettings& settings, ProfileCatalogue& catalogue,
                                      ITitleRipperView& view, IRipperPlayback& playback, IRipperDriver& driver)
@@ -119,7 +139,13 @@ void CTitleRipperBatch::StartBatch() {
 
   rows_.Select(first);
   targetTitle_ = rows_.Row(first)->job->titleIndex + 1;
-  for (int i = 0; i < rows_.Count(); ++i) SetRowStatus(rows_, i, "Ready");
+  for (int i = 0; i < rows_.Count(); ++i) {
+    RipJob& job = *rows_.Row(i)->job;
+    job.missingSeconds = 0.0;
+    job.failureReason.clear();
+    SetRowStatus(rows_, i, "Ready");
+  }
+  incompleteJobs_ = 0;
   platform::PumpMessages();
 
   Log(kLogInfo, "Begin Make convert process\n");
@@ -279,8 +305,10 @@ void CTitleRipperBatch::JobResult(intptr_t result) {
   if (result != 0 && result != 1) return;
   const int row = rows_.FindJob(targetTitle_);
   if (row < 0) return;
-  SetRowStatus(rows_, row, result == 0 ? "Completed" : "Failed");
-  view_.JobFinished(row, *rows_.Row(row)->job, result == 0);
+  const RipJob& job = *rows_.Row(row)->job;
+  SetRowStatus(rows_, row, JobStatusText(job, result == 0));
+  if (result == 0 && RangeIncomplete(job.missingSeconds)) ++incompleteJobs_;
+  view_.JobFinished(row, job, result == 0);
 }
 
 intptr_t CTitleRipperBatch::ConfirmCancelRecord() {
@@ -305,7 +333,7 @@ void CTitleRipperBatch::BatchDone() {
   queue_.Send(UM_CLOSE_PLAYER, 0, 0);
   if (!settings_.shutdownComputer || cs.userStopped) {
     view_.BringToForeground();
-    view_.Tell(cs.userStopped ? "Mission Stopped!" : "Mission accomplished!", "", PromptIcon::kInformation);
+    view_.Tell(BatchEndText(cs.userStopped != 0, incompleteJobs_), "", PromptIcon::kInformation);
     view_.OpenFolder(settings_.outputFolder);
   } else {
     driver_.ShutdownComputer();

@@ -17,8 +17,17 @@
 namespace tarn {
 
 struct AppSettings;
+struct RipJob;
 class ProfileCatalogue;
 class SourceRows;
+
+// A finished job's status cell: "Completed", "Incomplete (12.6 s missing)"
+// when more than the limit of its range could not be read from the disc,
+// "Failed: REASON" or "Failed" when no reason is known.
+std::string JobStatusText(const RipJob& job, bool completed);
+// The batch's end message: "Mission accomplished!" or "Mission Stopped!",
+// with a line saying how many titles came out incomplete.
+std::string BatchEndText(bool userStopped, int incompleteJobs);
 
 class CTitleRipperBatch {
  public:
@@ -97,6 +106,7 @@ class CTitleRipperBatch {
   int targetTitle_ = 0;
   bool screenSaverBlocked_ = false;
   bool endBatchRequested_ = false;  // a user stop outside a job: no next title
+  int incompleteJobs_ = 0;          // completed jobs of this batch with parts missing
   JobWindow jobWindow_;
   WindowHandler windowHandler_;
 };

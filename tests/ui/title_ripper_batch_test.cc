@@ -170,6 +170,45 @@ TEST_F(BatchTest, JobResultMarksOnlyTheTargetRowAndOnlyForZeroOrOne) {
   EXPECT_EQ(Status(1), "Ready");
 }
 
+// The row says what the conversion found: how much of a completed title
+// the disc could not give, why a job failed; the end message counts the
+// incomplete titles.
+TEST_F(BatchTest, RowsAndTheEndMessageSayWhatIsMissingAndWhyAJobFailed) {
+  AddRow(1, true);
+  AddRow(2, true);
+  AddRow(3, true);
+  AddRow(4, true);
+  driver.freeSpaceAnswer = -1;  // rows "Ready", target title 1, no batch
+  Command(kCmdStartNow);
+  struct Case {
+    int row;
+    intptr_t result;
+    double missing;
+    std::string reason, status;
+  } cases[] = {
+      {0, 0, 12.64, "", "Incomplete (12.6 s missing)"},
+      {1, 0, 0.04, "", "Completed"},  // a picture at the edge is no loss
+      {2, 1, 0.0, "not enough space on /out/", "Failed: not enough space on /out/"},
+      {3, 1, 0.0, "", "Failed"},
+  };
+  for (const Case& c : cases) {
+    RipJob& job = *rows.Row(c.row)->job;
+    job.missingSeconds = c.missing;
+    job.failureReason = c.reason;
+    EXPECT_EQ(JobStatusText(job, c.result == 0), c.status);
+  }
+  // Through the batch: the job's row gets the text.
+  Run(UM_JOB_RESULT, 0);
+  EXPECT_EQ(Status(0), "Incomplete (12.6 s missing)");
+  EXPECT_EQ(rows.Row(0)->subItems[kColumnStatus - 1], "Incomplete (12.6 s missing)");
+
+  EXPECT_EQ(BatchEndText(false, 0), "Mission accomplished!");
+  EXPECT_EQ(BatchEndText(false, 1),
+            "Mission accomplished!\n1 title is incomplete: parts of it could not be read from the disc.");
+  EXPECT_EQ(BatchEndText(true, 2),
+            "Mission Stopped!\n2 titles are incomplete: parts of them could not be read from the disc.");
+}
+
 TEST_F(BatchTest, NextTitleOneRepeatsTheTargetAndZeroAfterTheLastEndsTheBatch) {
   AddRow(1, true);
   AddRow(2, true);
