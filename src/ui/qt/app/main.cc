@@ -121,22 +121,29 @@ int main(int argc, char** argv) {
                         settings);
   controller.MessageQueue().SetWakeHook(qt::QtWakeHook());
 
-  std::unique_ptr<qt::InstanceListener> listener;
-  if (guard.ListenFd() >= 0) {
-    listener = std::make_unique<qt::InstanceListener>(guard, [&host](const std::string& disc) {
-      host.RaiseWindow();
-      if (!disc.empty()) host.OpenDisc(disc);
-    });
-  }
   qt::StopSignals stops([&host, &controller](int) {
     host.CloseWindows();
     platform::PostToQueue(controller.Queue(), UM_APP_QUIT, UM_APP_QUIT, 0);
   });
 
   int code = 1;
-  if (controller.Init()) {
+  const bool started = controller.Init();
+  // A stop signal during the start closes the controller before its run:
+  // then there is no run to enter.
+  if (started && !controller.Closed()) {
+    // Later starts are answered once a window is there to raise; until then
+    // they wait in the socket's queue.
+    std::unique_ptr<qt::InstanceListener> listener;
+    if (guard.ListenFd() >= 0) {
+      listener = std::make_unique<qt::InstanceListener>(guard, [&host](const std::string& disc) {
+        host.RaiseWindow();
+        if (!disc.empty()) host.OpenDisc(disc);
+      });
+    }
     if (!args.disc.empty()) QTimer::singleShot(0, &host, [&host, &args] { host.OpenDisc(args.disc); });
     code = QApplication::exec();
+  } else if (started) {
+    code = 0;
   }
   host.DestroyWindows();
   return code;  // the controller saves the settings as it goes
