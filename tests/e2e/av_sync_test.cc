@@ -38,9 +38,14 @@ struct SyncCase {
   double tolerance;  // how far a beep may lie from its flash
 };
 
-// Every beep lies on its flash, and both come once per period from `first`
-// on, across the joins where the pieces' time stamps restart.
-void ExpectInStep(const SyncCase& c, const std::string& file) {
+// Converts the case's disc and range: every beep lies on its flash, and
+// both come once per period from `first` on, across the joins where the
+// pieces' time stamps restart.
+void ExpectInStep(const SyncCase& c) {
+  SCOPED_TRACE(c.name);
+  test::TempDir home;
+  const std::string file = Rip(home, c.disc, c.options);
+  ASSERT_FALSE(file.empty());
   const std::vector<double> flashes = FlashTimes(file), beeps = BeepTimes(file);
   ASSERT_EQ(flashes.size(), c.count);
   ASSERT_EQ(beeps.size(), c.count);
@@ -69,13 +74,7 @@ const SyncCase kWhole[] = {
 };
 
 TEST(AvSync, EveryBeepLiesOnItsFlashOverTheWholeTitle) {
-  for (const SyncCase& c : kWhole) {
-    SCOPED_TRACE(c.name);
-    test::TempDir home;
-    const std::string file = Rip(home, c.disc, c.options);
-    ASSERT_FALSE(file.empty());
-    ExpectInStep(c, file);
-  }
+  for (const SyncCase& c : kWhole) ExpectInStep(c);
 }
 
 TEST(AvSync, ATrimmedRangeStartsAtItsPictureAndLastsItsLength) {
@@ -86,13 +85,7 @@ TEST(AvSync, ATrimmedRangeStartsAtItsPictureAndLastsItsLength) {
       // one at 30.03 s (30 x 1.001).
       {"ntsc", "avsync-ntsc", "--start 29.5 --end 69.5", 1.001, 0.53, 40, 40.0, kPicture, 0.005},
   };
-  for (const SyncCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    test::TempDir home;
-    const std::string file = Rip(home, c.disc, c.options);
-    ASSERT_FALSE(file.empty());
-    ExpectInStep(c, file);
-  }
+  for (const SyncCase& c : cases) ExpectInStep(c);
 }
 
 }  // namespace
