@@ -48,11 +48,6 @@ std::string OutputFolderProblem(const std::string& folder) {
   return {};
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // Less room than this on the output folder's file system after a failed
 // step means the disk filled up.
 constexpr uint64_t kFullDiskBytes = 1024 * 1024;
@@ -122,23 +117,23 @@ int64_t FileSizeOf(const std::string& path) {
 }
 
 std::vector<std::string> SideFilesFor(const std::string& format, const std::string& destination) {
-  if (format == "flv" || format == "swf") return {HtmlPagePath(FolderOf(destination), destination)};
+  if (format == "flv" || format == "swf") return {HtmlPagePath(FolderPart(destination), destination)};
   if (format == "psp-mp4" || format == "psp-avc") return {ThumbnailPath(destination)};
   return {};
 }
 
 bool ClaimOutput(OutputClaim& claim, const std::string& desired, const std::string& format) {
-  platform::MakeFolders(FolderOf(desired));
+  platform::MakeFolders(FolderPart(desired));
   std::string problem;
   if (claim.Claim(desired, [&](const std::string& c) { return SideFilesFor(format, c); }, &problem)) return true;
-  Log(kLogError, "Cannot write to the output folder %s (%s)\n", FolderOf(desired).c_str(), problem.c_str());
+  Log(kLogError, "Cannot write to the output folder %s (%s)\n", FolderPart(desired).c_str(), problem.c_str());
   return false;
 }
 
 JobFiles PlanJobFiles(const OutputClaim& claim, const std::string& format, const std::string& audioCodec) {
   JobFiles files;
   files.destination = claim.path();
-  const std::string folder = FolderOf(files.destination);
+  const std::string folder = FolderPart(files.destination);
   files.finished = claim.TempPath("movie");
   const bool libraryStep = EncoderTargetPath(folder, format, audioCodec, files.destination) != files.destination;
   files.encoded = libraryStep ? claim.TempPath("encode") : files.finished;

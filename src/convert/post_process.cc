@@ -110,14 +110,9 @@ PostProcessResult ConvertAudio(const std::string& format, const PostProcessFiles
   return result;
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 void WriteFlvPage(const PostProcessFiles& files) {
   Log(kLogInfo, "Convert file: begin wite flv html file.\n");
-  PlacePagePlayerFiles(PostProcessProgramFolder(), FolderOf(files.destination), kFlvPlayerFile);
+  PlacePagePlayerFiles(PostProcessProgramFolder(), FolderPart(files.destination), kFlvPlayerFile);
   const OutputFrame& frame = CurrentOutputFrame();
   WriteHtmlPage(files.page,
                 FlvPageText(HtmlMovieName(files.destination, "flv"), frame.width.load(), frame.height.load()));
@@ -139,7 +134,7 @@ PostProcessResult RemuxSwf(const PostProcessFiles& files, const StepValues& v, c
   Log(kLogInfo, "Convert file: end remux swf file.\n");
 
   Log(kLogInfo, "Convert file: begin write swf html file.\n");
-  PlacePagePlayerFiles(PostProcessProgramFolder(), FolderOf(files.destination), kSwfPlayerFile);
+  PlacePagePlayerFiles(PostProcessProgramFolder(), FolderPart(files.destination), kSwfPlayerFile);
   const OutputFrame& frame = CurrentOutputFrame();
   WriteHtmlPage(files.page,
                 SwfPageText(HtmlMovieName(files.destination, "swf"), frame.width.load(), frame.height.load()));

@@ -24,16 +24,6 @@ constexpr const char* kTempSuffix = ".part";
 // rather than run forever on a folder that refuses every claim.
 constexpr int kMaxCandidates = 100000;
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string NameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool Taken(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
@@ -49,8 +39,8 @@ bool SameFile(int fd, const std::string& path) {
 // counter behind the name it is given).
 std::vector<std::string> TempFilesOf(const std::string& finalPath) {
   std::vector<std::string> found;
-  const std::string folder = FolderOf(finalPath);
-  const std::string prefix = "." + NameOf(finalPath) + kTempInfix;
+  const std::string folder = FolderPart(finalPath);
+  const std::string prefix = "." + FileNamePart(finalPath) + kTempInfix;
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return found;
   while (const dirent* entry = ::readdir(dir)) {
@@ -65,7 +55,7 @@ std::vector<std::string> TempFilesOf(const std::string& finalPath) {
 // A new, locked file that appears under `claimPath` only if that name is
 // free: it is made without a name (or under a private one) and linked.
 int CreateLockedAt(const std::string& claimPath, std::string* problem) {
-  const std::string folder = FolderOf(claimPath);
+  const std::string folder = FolderPart(claimPath);
   const std::string dir = folder.empty() ? "." : folder;
   int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0) {
@@ -133,11 +123,11 @@ bool RemoveEndedClaim(const std::string& finalPath) {
 OutputClaim::~OutputClaim() { Release(); }
 
 std::string OutputClaim::ClaimFilePath(const std::string& finalPath) {
-  return FolderOf(finalPath) + "." + NameOf(finalPath) + kClaimSuffix;
+  return FolderPart(finalPath) + "." + FileNamePart(finalPath) + kClaimSuffix;
 }
 
 std::string OutputClaim::TempPath(const std::string& tag) const {
-  return FolderOf(path_) + "." + NameOf(path_) + kTempInfix + tag + kTempSuffix;
+  return FolderPart(path_) + "." + FileNamePart(path_) + kTempInfix + tag + kTempSuffix;
 }
 
 bool OutputClaim::TryTake(const std::string& candidate, std::string* problem, bool* failed) {

@@ -92,6 +92,11 @@ std::string FileNamePart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string FolderPart(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 std::string OutputBaseName(const std::string& destination) {
   const std::string name = FileNamePart(destination);
   const size_t dot = name.rfind('.');

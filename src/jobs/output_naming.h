@@ -48,5 +48,7 @@ inline constexpr const char* kSwfPlayerFile = "swf_player.swf";
 
 // The text after the last "/" (the grid's "Destination File" cell).
 std::string FileNamePart(const std::string& path);
+// The text up to and including the last "/"; empty without one.
+std::string FolderPart(const std::string& path);
 
 }  // namespace tarn

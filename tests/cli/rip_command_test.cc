@@ -25,26 +25,9 @@ const std::string kDiscs = TARN_TEST_DISCS_DIR;
 constexpr const char* kH264Profile = "61";
 constexpr double kPicture = 1.0 / 15;
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-};
-
-RunResult Shell(const std::string& command) {
-  test::TempDir io;
-  const int raw = std::system(("(" + command + ") >" + io / "out" + " 2>" + io / "err" + " </dev/null").c_str());
-  RunResult r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = test::ReadFile(io / "out");
-  r.err = test::ReadFile(io / "err");
-  return r;
-}
+using test::Quote;
+using test::RunResult;
+using test::Shell;
 
 RunResult Rip(const test::TempDir& home, const std::string& args) {
   return Shell("TARN_ORVANE_HOME=" + Quote(home.path()) + " XDG_VIDEOS_DIR=" + Quote(home / "videos") + " " +

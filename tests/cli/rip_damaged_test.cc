@@ -22,26 +22,9 @@ const std::string kDiscs = TARN_TEST_DISCS_DIR;
 constexpr const char* kH264Profile = "61";  // MP4, H.264 320x240 at 15 fps with AAC
 constexpr double kShortTitleOne = 59.92;    // "short" title 1
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-};
-
-RunResult Shell(const std::string& command) {
-  test::TempDir io;
-  const int raw = std::system(("(" + command + ") >" + io / "out" + " 2>" + io / "err" + " </dev/null").c_str());
-  RunResult r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = test::ReadFile(io / "out");
-  r.err = test::ReadFile(io / "err");
-  return r;
-}
+using test::Quote;
+using test::RunResult;
+using test::Shell;
 
 double OutputSeconds(const std::string& file) {
   const RunResult r = Shell("ffprobe -v error -show_entries format=duration -of csv=p=0 " + Quote(file));

@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -78,6 +79,22 @@ uint32_t BigEndian(const std::string& bytes, size_t at, int count) {
 }
 
 }  // namespace
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+RunResult Shell(const std::string& command) {
+  TempDir io;
+  const int raw = std::system(("(" + command + ") >" + io / "out" + " 2>" + io / "err" + " </dev/null").c_str());
+  RunResult r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = ReadFile(io / "out");
+  r.err = ReadFile(io / "err");
+  return r;
+}
 
 ZeroedCopy ShortWithZeros(const TempDir& into, const std::string& discs, double fraction, double titleSeconds) {
   const std::string disc = into / "zeros";

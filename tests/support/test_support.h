@@ -27,6 +27,17 @@ void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExistsForTest(const std::string& path);
 std::string ReadFile(const std::string& path);
 
+// `s` in single quotes for a shell command line.
+std::string Quote(const std::string& s);
+
+// What a shell command printed and its exit status (-1 when it did not exit).
+struct RunResult {
+  int status = -1;
+  std::string out, err;
+};
+// Runs `command` with sh, stdin from /dev/null, and collects its output.
+RunResult Shell(const std::string& command);
+
 // The build's program folder (data files and component libraries), ending in "/".
 std::string ProgramDir();
 std::string SourceDir();
