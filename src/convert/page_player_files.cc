@@ -14,6 +14,7 @@
 
 #include "app/log.h"
 #include "jobs/output_claim.h"
+#include "platform/paths.h"
 
 namespace tarn {
 namespace {
@@ -21,13 +22,6 @@ namespace {
 // An earlier player movie of ours is a few kilobytes; anything far larger
 // is not one and is not read whole.
 constexpr std::uintmax_t kLargestPlayerMovie = 1 << 20;
-
-bool ReadWhole(const std::string& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
 
 bool SameContents(const std::string& a, const std::string& b) {
   std::error_code ec1, ec2;
@@ -94,7 +88,7 @@ bool IsOurPlayerMovie(const std::string& path) {
   std::error_code ec;
   if (std::filesystem::file_size(path, ec) > kLargestPlayerMovie || ec) return false;
   std::string bytes;
-  return ReadWhole(path, &bytes) && bytes.compare(0, 3, "FWS") == 0 &&
+  return platform::ReadWholeFile(path, bytes) && bytes.compare(0, 3, "FWS") == 0 &&
          bytes.find(kPlayerMovieMarker) != std::string::npos;
 }
 
@@ -204,9 +198,9 @@ PlacedFile PlaceRuffle(const std::string& programFolder, const std::string& outp
   if (!listed && !FolderIsEmpty(folderPath)) return PlacedFile::kForeignKept;
 
   std::string sourceList;
-  if (!ReadWhole(sourceFolder + kRuffleListFile, &sourceList)) return PlacedFile::kFailed;
+  if (!platform::ReadWholeFile(sourceFolder + kRuffleListFile, sourceList)) return PlacedFile::kFailed;
   std::string currentList;
-  const bool sameList = listed && ReadWhole(folder + kRuffleListFile, &currentList) && currentList == sourceList;
+  const bool sameList = listed && platform::ReadWholeFile(folder + kRuffleListFile, currentList) && currentList == sourceList;
 
   // The folder is marked as ours, listing both copies' files, before any
   // file changes, so an interrupted update leaves nothing unaccounted for.

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sstream>
 
+#include "platform/paths.h"
 #include "platform/text_encoding.h"
 
 namespace tarn::platform {
@@ -55,23 +56,6 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
-// False when the file cannot be opened or read (a folder, say).
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buffer[65536];
-  ssize_t got;
-  while ((got = ::read(fd, buffer, sizeof buffer)) != 0) {
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return false;
-    }
-    bytes.append(buffer, static_cast<size_t>(got));
-  }
-  ::close(fd);
-  return true;
-}
 
 }  // namespace
 

@@ -24,6 +24,9 @@ std::string WithTrailingSlash(std::string folder);
 bool MakeFolders(const std::string& folder);
 
 bool FileExists(const std::string& path);
+// Replaces `bytes` with the whole file; false when it cannot be opened or
+// read (a folder, say).
+bool ReadWholeFile(const std::string& path, std::string& bytes);
 // True when `path` names a folder (following links).
 bool IsFolder(const std::string& path);
 

@@ -1,36 +1,18 @@
 // Loading a document from a file: UTF-16LE with the FF FE mark, otherwise
 // UTF-8 text (a UTF-8 byte-order mark is dropped).
-#include <cstdio>
-#include <memory>
 #include <string>
 
 #include "app/log.h"
+#include "platform/paths.h"
 #include "platform/text_encoding.h"
 #include "profiles/markup.h"
 
 namespace tarn {
-namespace {
-
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-
-// The whole file; false when it cannot be opened or read (a folder, say).
-bool ReadWholeFile(const std::string& path, std::string* bytes) {
-  std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return false;
-  char buffer[65536];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes->append(buffer, got);
-  return !std::ferror(file.get());
-}
-
-}  // namespace
 
 bool CMarkup::LoadDocumentFile(const std::string& path) {
   fileProblem_.clear();
   std::string bytes;
-  if (!ReadWholeFile(path, &bytes)) {
+  if (!platform::ReadWholeFile(path, bytes)) {
     Log(kLogError, "Cannot open file:%s ", path.c_str());
     fileProblem_ = "it cannot be opened or read";
     return false;
