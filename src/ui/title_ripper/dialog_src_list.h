@@ -12,6 +12,7 @@
 #include "platform/message_queue.h"
 #include "platform/optical_drives.h"
 #include "playback/dvd_mpc_callback.h"
+#include "ui/common/video_pane_input.h"
 #include "ui/ripper_services.h"
 #include "ui/source_rows.h"
 #include "ui/title_catalogue.h"
@@ -38,7 +39,7 @@ struct TitleRipperParts {
   std::function<bool()> requestSwitch;
 };
 
-class CDialogSrcList : public IDvdMpcCallback, private SourceRowsView {
+class CDialogSrcList : public IDvdMpcCallback, public VideoPaneInput, private SourceRowsView {
  public:
   CDialogSrcList(TitleRipperView& view, IRipperPlayback& playback, IRipperDriver& driver, TitleRipperParts parts);
   ~CDialogSrcList();
@@ -71,11 +72,11 @@ class CDialogSrcList : public IDvdMpcCallback, private SourceRowsView {
   void SliderReleased(int position);  // end of tracking
   void BrowseOutputFolder();          // the folder field's browse button
   void OutputFolderEdited();          // the user finished typing in the field
-  void VideoPaneResized(int width, int height);
-  void VideoKeyUp(int key);
-  void VideoMouseMove(int x, int y);
-  void VideoLeftButtonUp(int x, int y);
-  void VideoRightButtonDown();
+  void VideoPaneResized(int width, int height) override;
+  void VideoKeyUp(int key) override;
+  void VideoMouseMove(int x, int y) override;
+  void VideoLeftButtonUp(int x, int y) override;
+  void VideoRightButtonDown() override;
   void Close();  // the close box
 
   // A disc named from outside (the command line, a second start): opened as

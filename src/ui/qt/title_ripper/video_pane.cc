@@ -7,7 +7,7 @@
 #include <QPainter>
 
 #include "playback/host_window.h"
-#include "ui/title_ripper/dialog_src_list.h"
+#include "ui/common/video_pane_input.h"
 
 extern "C" {
 #include <libswscale/swscale.h>

@@ -2,10 +2,11 @@
 // The preview's video pane: the engine's video sink. The engine's video
 // thread hands each picture here; it is scaled into the place LayoutVideo
 // gave it and painted on the GUI thread. Keys, mouse moves and clicks and
-// size changes go to the window's logic, which hands them to the playback
-// core, so a disc's menus answer the mouse and the keyboard. Without a disc
-// the background picture pane it lies on shows through; while a disc is
-// open it is black (the black pane over the picture).
+// size changes go to the logic of the window it plays for, which hands
+// them to the playback core, so a disc's menus answer the mouse and the
+// keyboard. Without a disc the background picture pane it lies on shows
+// through; while a disc is open it is black (the black pane over the
+// picture).
 #include <QImage>
 #include <QWidget>
 #include <atomic>
@@ -17,7 +18,7 @@
 struct SwsContext;
 
 namespace tarn {
-class CDialogSrcList;
+class VideoPaneInput;
 }
 
 namespace tarn::qt {
@@ -28,7 +29,7 @@ class VideoPane : public QWidget, public tarnplayer::IVideoSink {
  public:
   explicit VideoPane(QWidget* parent);
   ~VideoPane() override;
-  void Bind(CDialogSrcList* logic) { logic_ = logic; }
+  void Bind(VideoPaneInput* logic) { logic_ = logic; }
   // The black pane over the background picture, while a disc is open.
   void SetBlack(bool black);
 
@@ -49,7 +50,7 @@ class VideoPane : public QWidget, public tarnplayer::IVideoSink {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  CDialogSrcList* logic_ = nullptr;
+  VideoPaneInput* logic_ = nullptr;
   bool black_ = false;
   std::mutex mutex_;  // guards what the video thread writes
   QImage frame_;
