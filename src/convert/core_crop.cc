@@ -1,23 +1,29 @@
 #include "convert/core_crop.h"
 
-#include "playback/current_core.h"
-#include "playback/dvd_mpc_core.h"
+#include "playback/core_position.h"
 
 namespace tarn {
 namespace {
 
-// The crop record of the current core. The core keeps it as plain values
-// that only the crop dialogs change, and they are closed while a job runs;
-// the core itself stays until the conversion asks the window to close it.
+// The saved crop rectangle of the current core, through the record the core
+// publishes (playback/core_position.h) like every other value this thread
+// reads: the core object itself belongs to its window thread, which may
+// destroy it at any time. Without a published core the crop reads as all
+// zeros and setting it does nothing.
 class CurrentCoreCropAccess final : public CoreCropAccess {
  public:
   void SetCrop(const CoreCrop& crop) override {
-    if (CDvdMpcCore* core = CurrentCore()) core->SetCrop(crop.x, crop.y, crop.width, crop.height);
+    CorePosition& p = CurrentCorePosition();
+    if (p.exists.load() == 0) return;
+    p.cropX = crop.x;
+    p.cropY = crop.y;
+    p.cropWidth = crop.width;
+    p.cropHeight = crop.height;
   }
   CoreCrop GetCrop() override {
-    CoreCrop crop;
-    if (const CDvdMpcCore* core = CurrentCore()) core->GetCrop(&crop.x, &crop.y, &crop.width, &crop.height);
-    return crop;
+    const CorePosition& p = CurrentCorePosition();
+    if (p.exists.load() == 0) return {};
+    return {p.cropX.load(), p.cropY.load(), p.cropWidth.load(), p.cropHeight.load()};
   }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// The playback core's crop as the conversion thread reaches it: the crop the
-// engine applies to the picture, in source pixels.
+// The playback core's saved crop rectangle as the conversion thread reaches
+// it: the crop the encoder applies to the picture, in source pixels.
 #include <cstdint>
 
 namespace tarn {
@@ -16,8 +16,9 @@ class CoreCropAccess {
   virtual CoreCrop GetCrop() = 0;
 };
 
-// The current playback core's crop; all zeros (and setting does nothing)
-// while no core exists.
+// The current playback core's saved crop, read and written through the
+// record the core publishes; all zeros (and setting does nothing) while no
+// core exists.
 CoreCropAccess& CurrentCoreCrop();
 
 }  // namespace tarn

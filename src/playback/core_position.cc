@@ -18,6 +18,10 @@ void ClearCorePosition() {
   p.aspectX = 0;
   p.aspectY = 0;
   p.eventSinkQueue = 0;
+  p.cropX = 0;
+  p.cropY = 0;
+  p.cropWidth = 0;
+  p.cropHeight = 0;
 }
 
 }  // namespace tarn

@@ -20,6 +20,9 @@ struct CorePosition {
   std::atomic<uint32_t> aspectX{0};     // display aspect, e.g. 4:3 or 16:9
   std::atomic<uint32_t> aspectY{0};
   std::atomic<uint32_t> eventSinkQueue{0};  // queue id of the core's host window, 0 when none
+  // The saved crop rectangle (the one the user confirmed in a crop dialog,
+  // or a job's crop): what conversions crop the picture to; all 0 = none.
+  std::atomic<int32_t> cropX{0}, cropY{0}, cropWidth{0}, cropHeight{0};
 };
 
 // The process-wide record.

@@ -41,8 +41,9 @@ void CDvdMpcCore::Construct(IDvdMpcCallback* callback, IHostWindow* host, ICoreO
   m_callback = callback ? callback : this;
   m_host = host;
   m_owner = owner;
-  CorePosition& p = CurrentCorePosition();
-  p.exists = 1;
+  // A new core starts with no saved crop.
+  ClearCorePosition();
+  CurrentCorePosition().exists = 1;
   PublishPosition();
 }
 
@@ -55,6 +56,8 @@ CDvdMpcCore::~CDvdMpcCore() {
     m_pVW->put_Owner(nullptr);
   }
   m_attached = 0;
+  // The overlay is hidden while the mixer is still there, then freed.
+  ReleaseCropOverlay();
   Close();
   m_engine = EngineEntryPoints();
   m_library.Unload();
@@ -293,18 +296,23 @@ int32_t CDvdMpcCore::GetVolume() const {
   return volume;
 }
 
-void CDvdMpcCore::SetCrop(int32_t x, int32_t y, int32_t width, int32_t height) {
-  m_cropX = x;
-  m_cropY = y;
-  m_cropWidth = width;
-  m_cropHeight = height;
+void CDvdMpcCore::BuildCropBitmap() { m_overlay.Build(m_sourceWidth, m_sourceHeight, GetSavedCrop()); }
+
+bool CDvdMpcCore::ShowCropOverlay() { return m_overlay.Show(m_pMixerBitmap, m_aspectX, m_aspectY, m_owner); }
+
+void CDvdMpcCore::ReleaseCropOverlay() { m_overlay.Release(m_pMixerBitmap); }
+
+CropRect CDvdMpcCore::GetSavedCrop() const {
+  const CorePosition& p = CurrentCorePosition();
+  return {p.cropX.load(), p.cropY.load(), p.cropWidth.load(), p.cropHeight.load()};
 }
 
-void CDvdMpcCore::GetCrop(int32_t* x, int32_t* y, int32_t* width, int32_t* height) const {
-  *x = m_cropX;
-  *y = m_cropY;
-  *width = m_cropWidth;
-  *height = m_cropHeight;
+void CDvdMpcCore::SetSavedCrop(const CropRect& crop) {
+  CorePosition& p = CurrentCorePosition();
+  p.cropX = crop.x;
+  p.cropY = crop.y;
+  p.cropWidth = crop.width;
+  p.cropHeight = crop.height;
 }
 
 void CDvdMpcCore::SetState(int32_t state) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "TarnPlayer.h"
+#include "playback/crop_overlay.h"
 #include "playback/dvd_mpc_callback.h"
 #include "playback/engine_library.h"
 #include "playback/host_window.h"
@@ -102,10 +103,26 @@ class CDvdMpcCore : public IDvdMpcCallback {
   void Size();
   void CloseRequest();
 
-  // The crop rectangle the overlay draws and the conversion reads (from its
-  // own thread: each value is one aligned 32-bit read).
-  void SetCrop(int32_t x, int32_t y, int32_t width, int32_t height);
-  void GetCrop(int32_t* x, int32_t* y, int32_t* width, int32_t* height) const;
+  // The crop overlay (playback/crop_overlay.h): BuildCropBitmap sizes it
+  // from the current picture and starts from the saved crop rectangle (the
+  // whole picture when none is saved); ShowCropOverlay draws the crop
+  // rectangle over the video and reports the corrected size to the owner;
+  // ReleaseCropOverlay hides it and frees it.
+  void BuildCropBitmap();
+  bool ShowCropOverlay();
+  void ReleaseCropOverlay();
+  // The rectangle the lines show and the crop dialogs move, and the
+  // picture's bounds it stays in.
+  CropRect GetCropRect() const { return m_overlay.Crop(); }
+  void SetCropRect(const CropRect& crop) { m_overlay.SetCrop(crop); }
+  CropRect GetBoundsRect() const { return m_overlay.Bounds(); }
+  bool CropBitmapBuilt() const { return m_overlay.Built(); }
+  const CropOverlay& Overlay() const { return m_overlay; }
+  // The saved crop rectangle: what the user confirmed, what the next
+  // conversion crops to. It is kept in the published record
+  // (playback/core_position.h), where the conversion thread reads it.
+  CropRect GetSavedCrop() const;
+  void SetSavedCrop(const CropRect& crop);
 
   // The snapshot.
   int32_t GetState() const { return m_state; }
@@ -210,8 +227,8 @@ class CDvdMpcCore : public IDvdMpcCallback {
   tarnplayer::IVMRMixerBitmap9* m_pMixerBitmap = nullptr;
   CVirtualClock* m_clock = nullptr;  // one reference held from Open to Close
   bool m_graphOpen = false;          // TarnOpenMedia succeeded and TarnCloseMedia is due
-  // overlay: the crop rectangle, read by the conversion thread too
-  std::atomic<int32_t> m_cropX{0}, m_cropY{0}, m_cropWidth{0}, m_cropHeight{0};
+  // overlay (its saved crop rectangle lives in the published record)
+  CropOverlay m_overlay;
   // engine
   EngineLibrary m_library;
   EngineEntryPoints m_engine;
