@@ -87,6 +87,9 @@ TEST_F(ProfileMenuTest, OpensOnTheCurrentProfileAndTheSelectorTogglesIt) {
   const auto& profiles = menu_.Profiles().Rows();
   ASSERT_GT(profiles.size(), static_cast<size_t>(menu_.Profiles().Selected()));
   EXPECT_EQ(profiles[menu_.Profiles().Selected()].title, "TV Video NTSC / PAL");
+  // The current profile's row is marked, and only it.
+  for (size_t i = 0; i < profiles.size(); ++i)
+    EXPECT_EQ(profiles[i].current, static_cast<int>(i) == menu_.Profiles().Selected()) << profiles[i].title;
 
   menu_.SelectorClicked(selector_);  // clicked again while shown: hidden
   EXPECT_FALSE(view_.shown);
@@ -201,6 +204,17 @@ TEST(ProfileMenuList, WheelScrollsFortyPixelsAStepWithinTheRows) {
   list.SetHeights(100, 180);
   list.Wheel(1);
   EXPECT_EQ(list.ScrollTop(), 0);
+}
+
+TEST_F(ProfileMenuTest, MeasuresAndScrollingFromTheViewBoundTheWheel) {
+  menu_.SelectorClicked(selector_);
+  menu_.ListMeasured(kIdCategoryList, 330, 180);
+  menu_.ListScrolled(kIdCategoryList, 500);  // past the end: the last page
+  EXPECT_EQ(menu_.Categories().ScrollTop(), 150);
+  menu_.WheelScrolled(kIdCategoryList, -1);
+  EXPECT_EQ(menu_.Categories().ScrollTop(), 110);
+  menu_.ListScrolled(kIdProfileList + 1, 10);  // no such list: nothing
+  EXPECT_EQ(menu_.Profiles().ScrollTop(), 0);
 }
 
 }  // namespace

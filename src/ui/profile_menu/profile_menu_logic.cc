@@ -21,6 +21,10 @@ int ProfileRowHeight(int descriptionHeight, int descriptionLines) {
   return std::max(height, 48);
 }
 
+int SelectorIcon(const AVOutputProfile& p) {
+  return p.category >= 0 && p.category < kMenuCategoryIcons ? p.category : 0;
+}
+
 void ProfileMenuList::SetRows(std::vector<MenuRow> rows) {
   rows_ = std::move(rows);
   selected_ = -1;
@@ -38,9 +42,11 @@ void ProfileMenuList::SetHeights(int contentHeight, int viewHeight) {
   Wheel(0);
 }
 
-void ProfileMenuList::Wheel(int steps) {
+void ProfileMenuList::Wheel(int steps) { ScrollTo(scrollTop_ + steps * kWheelStepPixels); }
+
+void ProfileMenuList::ScrollTo(int top) {
   const int maxTop = std::max(0, contentHeight_ - viewHeight_);
-  scrollTop_ = std::clamp(scrollTop_ + steps * kWheelStepPixels, 0, maxTop);
+  scrollTop_ = std::clamp(top, 0, maxTop);
 }
 
 ProfileMenuLogic::ProfileMenuLogic(ProfileCatalogue& catalogue, ProfileMenuView& view)
@@ -48,10 +54,7 @@ ProfileMenuLogic::ProfileMenuLogic(ProfileCatalogue& catalogue, ProfileMenuView&
 
 void ProfileMenuLogic::ShowCurrentProfile() {
   const AVOutputProfile* p = catalogue_.CurrentProfile();
-  if (!p) return;
-  // The button shows the profile's category icon.
-  const int icon = p->category >= 0 && p->category < kMenuCategoryIcons ? p->category : 0;
-  view_.SetButtonFace(p->descShort, icon);
+  if (p) view_.SetButtonFace(p->descShort, SelectorIcon(*p));
 }
 
 ProfileMenuList* ProfileMenuLogic::ListById(int id) {
@@ -71,8 +74,9 @@ void ProfileMenuLogic::Create() {
 
 void ProfileMenuLogic::FillProfileList() {
   std::vector<MenuRow> rows;
+  const AVOutputProfile* current = catalogue_.CurrentProfile();
   for (const AVOutputProfile* p : catalogue_.ListCategoryProfiles(category_))
-    rows.push_back({p->profileIcon, p->descShort, p->descLong});
+    rows.push_back({p->profileIcon, p->descShort, p->descLong, p == current});
   profiles_.SetRows(std::move(rows));
   categories_.Select(category_);
   profiles_.Select(profileRow_);
@@ -155,6 +159,14 @@ void ProfileMenuLogic::WheelScrolled(int listId, int steps) {
     list->Wheel(steps);
     view_.ShowList(*list);
   }
+}
+
+void ProfileMenuLogic::ListMeasured(int listId, int contentHeight, int viewHeight) {
+  if (ProfileMenuList* list = ListById(listId)) list->SetHeights(contentHeight, viewHeight);
+}
+
+void ProfileMenuLogic::ListScrolled(int listId, int top) {
+  if (ProfileMenuList* list = ListById(listId)) list->ScrollTo(top);
 }
 
 // UM_MENU_ROW_SELECTED: a category switches the profile list; hovering a

@@ -11,6 +11,7 @@
 namespace tarn {
 
 class ProfileCatalogue;
+struct AVOutputProfile;
 
 // Messages between the lists, the menu and the selector; the selector
 // tells its parent window with UM_PROFILE_CHANGED (0x8094).
@@ -43,10 +44,15 @@ MenuRect MenuPlacement(const MenuRect& selector);
 // least 48.
 int ProfileRowHeight(int descriptionHeight, int descriptionLines);
 
+// The category icon the selector button shows for a profile: its category
+// (0 to 17), icon 0 for any other category.
+int SelectorIcon(const AVOutputProfile& profile);
+
 struct MenuRow {
   int icon = 0;
   std::string title;
   std::string text;
+  bool current = false;  // a profile row of the current profile, marked in the list
 };
 
 // One custom-drawn list of the menu: rows, the selected row and the row
@@ -68,6 +74,8 @@ class ProfileMenuList {
   void SetHeights(int contentHeight, int viewHeight);
   // Scrolls by `steps` wheel steps (positive: down); keeps the rows in view.
   void Wheel(int steps);
+  // Scrolls to `top` pixels, kept inside the rows.
+  void ScrollTo(int top);
 
  private:
   friend class ProfileMenuLogic;
@@ -133,6 +141,10 @@ class ProfileMenuLogic {
   void KeyStep(int listId, int step);
   void KeyEnter(int listId);
   void WheelScrolled(int listId, int steps);
+  // The view measured a list's rows (all of them, and the visible part) or
+  // scrolled it itself (a scroll bar, a key moving the selection into view).
+  void ListMeasured(int listId, int contentHeight, int viewHeight);
+  void ListScrolled(int listId, int top);
 
   // The menu or one of its lists lost the focus to `target`.
   void MenuKillFocus(FocusTarget target, const FocusHandles& handles);
