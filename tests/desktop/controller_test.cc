@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "app/update_check.h"
 #include "app/user_messages.h"
 #include "test_support.h"
 
@@ -43,6 +44,11 @@ class FakeHost : public ControllerHost {
   platform::QueueId MainWindowQueue() const override { return links.empty() ? 0 : links.back()->ThreadQueue(); }
   void ShowRuntimeProblem(const RuntimeProblem& problem) override { problems.push_back(problem.templateId); }
   void EndRun() override { calls->push_back("end run"); }
+  void CreateNotifier(platform::QueueId owner) override {
+    desktop.push_back("notifier for " + std::to_string(owner) + " before window " + std::to_string(started.size()));
+  }
+  void ShowNotifier(const std::string& text) override { desktop.push_back("show " + text); }
+  void OpenWebPage(const std::string& address) override { desktop.push_back("open " + address); }
 
   std::vector<std::string>* calls = nullptr;
   bool playerExists = false;
@@ -56,6 +62,7 @@ class FakeHost : public ControllerHost {
   std::vector<std::unique_ptr<MainWindowLink>> links;
   std::vector<std::string> prompts;
   std::vector<int> problems;
+  std::vector<std::string> desktop;  // the notifier and the browser
 };
 
 class ControllerTest : public ::testing::Test {
@@ -232,6 +239,44 @@ TEST(MainWindowLinkTest, QuitAndSwitchCarryTheirNumberInWparam) {
   EXPECT_EQ(seen[0].wparam, 1128);
   EXPECT_EQ(seen[1].message, UM_APP_QUIT);
   EXPECT_EQ(seen[1].wparam, 1127);
+}
+
+}  // namespace
+}  // namespace tarn
+
+namespace tarn {
+namespace {
+
+// The notifier exists before the first window; the update check starts
+// once the window is up and ends before the settings are saved; its notice
+// and the notifier's click reach the desktop through the controller.
+TEST_F(ControllerTest, TheUpdateCheckRunsBesideTheWindowAndItsNoticeIsShownFromTheController) {
+  settings.startScreen = 1;
+  {
+    ControllerServices services = Services();
+    services.startUpdateCheck = [this](platform::QueueId) {
+      calls.push_back("start update check after window " + std::to_string(host.started.size()));
+    };
+    services.stopUpdateCheck = [this] { calls.push_back("stop update check"); };
+    services.downloadPage = [] { return std::string("https://updates.example/download.htm"); };
+    Controller controller(host, std::move(services), settings);
+    ASSERT_TRUE(controller.Init());
+    EXPECT_EQ(host.desktop, std::vector<std::string>{"notifier for " + std::to_string(controller.Queue()) +
+                                                     " before window 0"});
+    EXPECT_EQ(calls.back(), "start update check after window 1");
+
+    settings.updateMessage = "The latest copy version 1.0.1 is now available.";
+    platform::PostToQueue(controller.Queue(), UM_UPDATE_AVAILABLE);
+    platform::PostToQueue(controller.Queue(), UM_NOTIFIER_CLICKED);
+    platform::PumpMessages();
+    EXPECT_EQ(std::vector<std::string>(host.desktop.begin() + 1, host.desktop.end()),
+              (std::vector<std::string>{"show The latest copy version 1.0.1 is now available.",
+                                        "open https://updates.example/download.htm"}));
+    calls.clear();
+  }
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0], "stop update check");
+  EXPECT_EQ(calls[1], "save settings 1");
 }
 
 }  // namespace

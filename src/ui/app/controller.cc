@@ -3,6 +3,7 @@
 #include "app/log.h"
 #include "app/log_client.h"
 #include "app/settings.h"
+#include "app/update_check.h"
 #include "app/user_messages.h"
 #include "platform/named_event.h"
 
@@ -23,11 +24,13 @@ bool Controller::Init() {
   if (services_.loadSettings) services_.loadSettings();
   if (services_.runtimeChecks)
     for (const RuntimeProblem& problem : services_.runtimeChecks()) host_.ShowRuntimeProblem(problem);
+  host_.CreateNotifier(Queue());
   if (!WindowStart()) {
     Log(1, "%s", kSetupDialogFailed);
     queue_.Send(UM_APP_QUIT, UM_APP_QUIT, 0);
     return false;
   }
+  if (services_.startUpdateCheck) services_.startUpdateCheck(Queue());
   return true;
 }
 
@@ -70,6 +73,13 @@ intptr_t Controller::Handle(const platform::Message& message) {
       settings_.startScreen = settings_.startScreen == 1 ? 0 : 1;
       WindowStart();
       return 1;
+    case UM_UPDATE_AVAILABLE:
+      // The update thread set the notice; widgets are shown from here.
+      host_.ShowNotifier(settings_.updateMessage);
+      return 1;
+    case UM_NOTIFIER_CLICKED:
+      if (services_.downloadPage) host_.OpenWebPage(services_.downloadPage());
+      return 1;
     default:
       return 0;
   }
@@ -83,6 +93,7 @@ void Controller::StopViewerIfRunning() {
 void Controller::Close() {
   if (closed_) return;
   closed_ = true;
+  if (services_.stopUpdateCheck) services_.stopUpdateCheck();
   StopViewerIfRunning();
   if (services_.releaseFrameBuffers) services_.releaseFrameBuffers();
   host_.EndRun();
@@ -91,6 +102,8 @@ void Controller::Close() {
 void Controller::Finish() {
   if (finished_) return;
   finished_ = true;
+  // The update thread writes the date of the last check: it ends first.
+  if (services_.stopUpdateCheck) services_.stopUpdateCheck();
   if (services_.saveSettings && !services_.saveSettings())
     Log(1, "Settings.ini could not be written\n");
   StopViewerIfRunning();

@@ -47,6 +47,12 @@ class ControllerHost : public UserPrompt {
   virtual void ShowRuntimeProblem(const RuntimeProblem& problem) = 0;
   // Ends the controller's run (the event loop).
   virtual void EndRun() = 0;
+  // The notifier of the update notice: created once at initialisation,
+  // owned by the host, reporting clicks to `owner` (UM_NOTIFIER_CLICKED).
+  virtual void CreateNotifier(platform::QueueId /*owner*/) {}
+  virtual void ShowNotifier(const std::string& /*text*/) {}
+  // Opens a web page in the user's browser.
+  virtual void OpenWebPage(const std::string& /*address*/) {}
 };
 
 struct ControllerServices {
@@ -58,6 +64,11 @@ struct ControllerServices {
   std::function<void()> releaseFrameBuffers;
   std::function<std::vector<RuntimeProblem>()> runtimeChecks;
   std::function<int64_t()> nowSeconds;  // calendar time, one-second resolution
+  // The update check's thread: started at the end of the initialisation
+  // with the controller's queue, stopped before the settings are saved.
+  std::function<void(platform::QueueId controller)> startUpdateCheck;
+  std::function<void()> stopUpdateCheck;
+  std::function<std::string()> downloadPage;  // the address a notifier click opens
 };
 
 class Controller {

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "app/link_info.h"
 #include "app/log_client.h"
 #include "app/settings.h"
 #include "convert/frame_exchange.h"
@@ -30,6 +31,18 @@ ControllerServices ProgramControllerServices(const std::string& programFolder, c
   s.runtimeChecks = [=, &catalogue] { return CheckRuntime(programFolder, catalogue); };
   s.nowSeconds = [] { return static_cast<int64_t>(std::time(nullptr)); };
   return s;
+}
+
+void AddUpdateCheck(ControllerServices& services, const std::string& programFolder,
+                    const std::string& settingsFolder, AppSettings& settings, InternetClientFactory openClient) {
+  auto thread = std::make_shared<UpdateThread>(UpdateThreadSetup{
+      programFolder, settingsFolder, &settings, std::move(openClient),
+      [] { return static_cast<int64_t>(std::time(nullptr)); }, kUpdateStartDelayMs});
+  services.startUpdateCheck = [thread](platform::QueueId controller) { thread->Start(controller); };
+  services.stopUpdateCheck = [thread] { thread->Stop(); };
+  services.downloadPage = [programFolder] {
+    return DownloadPageAddress(TryReadLinkInfo(programFolder, kUpdateServerKey).value_or(""));
+  };
 }
 
 }  // namespace tarn

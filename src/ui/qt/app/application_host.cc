@@ -4,9 +4,12 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include "app/log.h"
+#include "platform/qt/desktop_services.h"
 #include "ui/common/disc_open_target.h"
 #include "ui/qt/app/runtime_problem_dialog.h"
 #include "ui/qt/title_ripper/title_ripper_window.h"
+#include "ui/qt/widgets/notifier.h"
 #include "ui/qt/widgets/queue_pump.h"
 #include "ui/qt/widgets/skin.h"
 
@@ -56,6 +59,16 @@ void ApplicationHost::ShowRuntimeProblem(const RuntimeProblem& problem) {
 }
 
 void ApplicationHost::EndRun() { QCoreApplication::exit(0); }
+
+void ApplicationHost::CreateNotifier(platform::QueueId owner) { notifier_ = std::make_unique<Notifier>(owner); }
+
+void ApplicationHost::ShowNotifier(const std::string& text) {
+  if (notifier_) notifier_->ShowText(QString::fromStdString(text));
+}
+
+void ApplicationHost::OpenWebPage(const std::string& address) {
+  if (!OpenWebAddress(address)) Log(kLogError, "No browser opened %s\n", address.c_str());
+}
 
 QMainWindow* ApplicationHost::CurrentWindow() const {
   return windows_.empty() ? nullptr : windows_.back().window.data();

@@ -17,6 +17,8 @@ class QMainWindow;
 
 namespace tarn::qt {
 
+class Notifier;
+
 class ApplicationHost : public QObject, public ControllerHost {
   Q_OBJECT
 
@@ -31,6 +33,9 @@ class ApplicationHost : public QObject, public ControllerHost {
   platform::QueueId MainWindowQueue() const override;
   void ShowRuntimeProblem(const RuntimeProblem& problem) override;
   void EndRun() override;
+  void CreateNotifier(platform::QueueId owner) override;
+  void ShowNotifier(const std::string& text) override;
+  void OpenWebPage(const std::string& address) override;
 
   // The window shown now, or null.
   QMainWindow* CurrentWindow() const;
@@ -53,6 +58,7 @@ class ApplicationHost : public QObject, public ControllerHost {
 
   MainWindowContext context_;
   MessageBoxPrompt prompt_;
+  std::unique_ptr<Notifier> notifier_;
   std::vector<Hosted> windows_;
 };
 

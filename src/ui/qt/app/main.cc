@@ -20,6 +20,7 @@ extern "C" {
 #include "app/settings.h"
 #include "app/user_messages.h"
 #include "platform/paths.h"
+#include "platform/qt/qt_internet_client.h"
 #include "profiles/profile_catalogue.h"
 #include "ui/app/controller_services.h"
 #include "ui/app/instance_guard.h"
@@ -117,8 +118,12 @@ int main(int argc, char** argv) {
   AppSettings& settings = Settings();
   ProfileCatalogue& catalogue = Catalogue();
   qt::ApplicationHost host(MainWindowContext{&settings, &catalogue, programFolder, settingsFolder, nullptr});
-  Controller controller(host, ProgramControllerServices(programFolder, settingsFolder, settings, catalogue, args.logWindow),
-                        settings);
+  ControllerServices services =
+      ProgramControllerServices(programFolder, settingsFolder, settings, catalogue, args.logWindow);
+  AddUpdateCheck(services, programFolder, settingsFolder, settings, [](const std::atomic<bool>& stop) {
+    return OpenQtInternetClient({kUpdateAgent, kInternetSilenceLimitMs, &stop});
+  });
+  Controller controller(host, std::move(services), settings);
   controller.MessageQueue().SetWakeHook(qt::QtWakeHook());
 
   qt::StopSignals stops([&host, &controller](int) {
