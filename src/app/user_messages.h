@@ -28,4 +28,11 @@ inline constexpr uint32_t UM_SEEK_TO_SLIDER = kWmUser + 122;        // 1146
 inline constexpr uint32_t UM_JOB_RESULT = kWmUser + 123;            // 1147
 inline constexpr uint32_t UM_NOTIFIER_CLICKED = kWmUser + 2123;     // 3147
 
+// Messages of the windows and dialogs that choose a profile or a folder:
+// the profile selector tells its parent that the current profile changed;
+// a folder field's browse button tells its dialog that it holds a new
+// folder.
+inline constexpr uint32_t UM_PROFILE_CHANGED = 0x8094;        // 32916
+inline constexpr uint32_t UM_OUTPUT_FOLDER_CHANGED = 0x8095;  // 32917
+
 }  // namespace tarn

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/user_messages.h"
 #include "ui/ripper_view.h"
 
 namespace tarn {
@@ -58,10 +59,6 @@ enum TitleRipperCommand : int {
   kCmdFirstSubtitle = 32801,  // 32801..32832
   kCmdFirstAudio = 32901,     // 32901..32908
 };
-
-// Messages of the window beyond those of the batch.
-inline constexpr uint32_t UM_PROFILE_CHANGED = 0x8094;
-inline constexpr uint32_t UM_OUTPUT_FOLDER_CHANGED = 0x8095;
 
 // One item of a popup menu: a command (id > 0), a separator, or a submenu
 // (children, id 0). Placeholders are disabled items.
