@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "app/settings.h"
 #include "batch_test_support.h"
 #include "dvd/dvd_reader_library.h"
 #include "playback/safe_search.h"
 #include "profiles/profile_catalogue.h"
+#include "ui/movie_editor/movie_editor_dlg.h"
 #include "test_support.h"
 #include "ui/ripper_commands.h"
 #include "ui/title_ripper/dialog_src_list.h"
@@ -64,6 +66,24 @@ class WindowView : public TitleRipperView {
   }
   bool OpenOutputFolder(const std::string& folder) override { return opened.push_back(folder), true; }
   void ShowAbout() override { ++abouts; }
+  // The movie editor and the movie title dialog answer what the user chose
+  // (none: cancelled) and note what they were opened with.
+  bool EditRange(const MovieEditorRange& range, double* start, double* end) override {
+    editorRanges.push_back(range);
+    if (!rangeAnswer) return false;
+    *start = rangeAnswer->first, *end = rangeAnswer->second;
+    return true;
+  }
+  bool AskMovieTitle(const std::string& current, std::string* title) override {
+    titlesAsked.push_back(current);
+    if (!titleAnswer) return false;
+    *title = *titleAnswer;
+    return true;
+  }
+  std::vector<MovieEditorRange> editorRanges;
+  std::optional<std::pair<double, double>> rangeAnswer;
+  std::vector<std::string> titlesAsked;
+  std::optional<std::string> titleAnswer;
   void OpenHelp(const std::string& page) override { help = page; }
   void OpenWebPage(const std::string& address) override { web = address; }
   void EndWindow() override { ended = true; }
@@ -420,6 +440,75 @@ TEST(TitleRipperSeekRule, FastModeEndsWhenTheCorePlaysTheTarget) {
       {1, true, kCorePaused, 2, false},   {1, true, kCorePlaying, 3, false},
   };
   for (const Case& c : cases) EXPECT_EQ(TitleSeekArrived(c.mode, c.pending, c.state, c.title, 2), c.over);
+}
+
+// Steps 13 and 14: the movie editor opens for the selected row with its
+// untrimmed and trimmed range; a range moved by more than 0.1 s is stored
+// and shown, and the movie title renames the row's outputs.
+TEST_F(TitleRipperWindowTest, TheEditorsRangeIsStoredAndANewMovieTitleRenamesTheOutputs) {
+  window.Command(kIdEditRange);  // no rows: nothing opens
+  EXPECT_TRUE(view.editorRanges.empty());
+  LoadFeature();
+  window.GridRowSelected(0);
+  RipJob& job = *window.Rows().Row(0)->job;
+  job.fullEnd = job.trimmedEnd = 72.4;  // the title's exact length
+
+  window.Command(kIdEditRange);  // cancelled
+  ASSERT_EQ(view.editorRanges.size(), 1u);
+  const MovieEditorRange& asked = view.editorRanges[0];
+  EXPECT_EQ(asked.sourceFolder, kDiscs + "feature/");
+  EXPECT_EQ(asked.title, 1);
+  EXPECT_EQ(asked.originalStart, 0.0);
+  EXPECT_DOUBLE_EQ(asked.originalEnd, 72.4);
+  EXPECT_DOUBLE_EQ(asked.end, 72.4);
+  EXPECT_EQ(job.trimmed, 0);
+
+  // OK with the range unchanged (within 0.1 s) stores nothing.
+  view.rangeAnswer = {0.05, 72.4};
+  window.Command(kIdEditRange);
+  EXPECT_EQ(job.trimmedStart, 0.0);
+  EXPECT_EQ(job.trimmed, 0);
+
+  view.rangeAnswer = {12.5, 40.0};
+  window.Command(kCmdEditRangeMenu);
+  EXPECT_EQ(job.trimmedStart, 12.5);
+  EXPECT_EQ(job.trimmedEnd, 40.0);
+  EXPECT_EQ(job.trimmed, 1);
+  EXPECT_DOUBLE_EQ(job.estimatedMB, 27.5 * (800 + 224) / 1024 / 8);
+  EXPECT_EQ(Cells(0)[1], "00:01:12");
+  EXPECT_EQ(Cells(0)[2], "00:00:12 <-> 00:00:40");
+  // Back to the whole title: no longer trimmed.
+  view.rangeAnswer = {0.0, 72.4};
+  window.Command(kIdEditRange);
+  EXPECT_EQ(job.trimmed, 0);
+  EXPECT_EQ(Cells(0)[2], "00:00:00 <-> 00:01:12");
+
+  // Refused while a disc is open for the preview or a job records.
+  playback.open = true;
+  window.Command(kIdEditRange);
+  playback.open = false;
+  Conversion().recording = 1;
+  window.Command(kIdEditRange);
+  view.titleAnswer = "Other";
+  window.Command(kCmdMovieTitle);
+  Conversion().recording = 0;
+  EXPECT_EQ(view.editorRanges.size(), 4u);
+  EXPECT_TRUE(view.titlesAsked.empty());
+
+  // The movie title: cancelled, then renamed; the name is cleaned so it
+  // names one file in the output folder, and only this row changes.
+  view.titleAnswer.reset();
+  window.Command(kCmdMovieTitle);
+  EXPECT_EQ(view.titlesAsked, std::vector<std::string>{"feature"});
+  view.titleAnswer = "../Holiday: Part 1";
+  window.Command(kCmdMovieTitle);
+  EXPECT_EQ(job.title->movieTitle, ".._Holiday_ Part 1");
+  EXPECT_EQ(job.destination, settings.outputFolder + ".._Holiday_ Part 1[1].mp4");
+  EXPECT_EQ(Cells(0)[3], ".._Holiday_ Part 1[1].mp4");
+  EXPECT_EQ(Cells(1)[3], "feature[2].mp4");
+  view.titleAnswer = "   ";  // refused: the name stays
+  window.Command(kCmdMovieTitle);
+  EXPECT_EQ(job.title->movieTitle, ".._Holiday_ Part 1");
 }
 
 TEST_F(TitleRipperWindowTest, OutputFolderAndProfileChangesRenameTheRows) {

@@ -5,10 +5,12 @@
 #include "convert/frame_exchange.h"
 #include "dvd/open_disc_playback.h"
 #include "playback/clock_mode.h"
+#include "playback/core_position.h"
 #include "playback/current_core.h"
 #include "playback/dvd_mpc_core.h"
 #include "playback/seek_state.h"
 #include "playback/virtual_clock.h"
+#include "ui/ripper_services.h"
 
 namespace tarn {
 
@@ -43,6 +45,14 @@ bool CoreEditorPlayback::Open(const std::string& folder) {
   capture.videoScratch = VideoScratch();
   capture.audioScratch = AudioScratch();
   opened_ = OpenDiscPlayback(window, folder, capture);
+  // The seek command is posted right after the open; the navigator's first
+  // reports (domain, title, the disc's title count) come from the engine's
+  // threads and are let in first (at most 2 s).
+  auto settled = [] {
+    const CorePosition& p = CurrentCorePosition();
+    return p.domain != 0 && (p.domain != kTitleDomain || p.title != 0);
+  };
+  for (int i = 0; i < 200 && opened_ && CurrentCore() && !settled(); ++i) platform::PumpingSleep(10);
   return opened_;
 }
 

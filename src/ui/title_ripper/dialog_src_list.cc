@@ -1,6 +1,7 @@
 #include "ui/title_ripper/dialog_src_list.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/link_info.h"
 #include "app/log.h"
@@ -13,6 +14,8 @@
 #include "platform/paths.h"
 #include "profiles/profile_catalogue.h"
 #include "ui/batch_size.h"
+#include "ui/movie_editor/movie_editor_dlg.h"
+#include "ui/movie_editor/movie_title_dlg.h"
 #include "ui/ripper_commands.h"
 #include "ui/title_ripper/title_ripper_menus.h"
 
@@ -111,8 +114,8 @@ bool CDialogSrcList::OnCommand(int id) {
     case kIdSourceMenu: SourceMenu(); return true;
     case kCmdOpenFromHardDisk: OpenFromHardDisk(); return true;
     case kIdEditRange:
-    case kCmdEditRangeMenu:
-    case kCmdMovieTitle:
+    case kCmdEditRangeMenu: EditRowRange(); return true;
+    case kCmdMovieTitle: EditMovieTitle(); return true;
     case kIdCrop:
     case kIdProfileButton:
     case kIdCustomize: RowEditCommand(id); return true;
@@ -194,6 +197,44 @@ void CDialogSrcList::RowEditCommand(int id) {
     return;
   if (!profileCommand && rows_.Selected() < 0) return;
   Log(kLogInfo, "Command %d: this editor is not available in this version\n", id);
+}
+
+// The movie editor for the selected row (not while a job records, a seek
+// runs or a disc is open for the preview: the editor opens its own). On OK
+// a start or end moved by more than 0.1 s is stored with the trimmed flag,
+// the estimated size and the row's cells.
+void CDialogSrcList::EditRowRange() {
+  if (Recording() || playback_.SeekPending() || playback_.IsOpen()) return;
+  const int row = rows_.Selected();
+  if (row < 0) return;
+  RipJob& job = *rows_.Row(row)->job;
+  const MovieEditorRange range{sourceFolder_, job.fullStart,  job.fullEnd,
+                               job.trimmedStart, job.trimmedEnd, job.titleIndex + 1};
+  double start = 0.0, end = 0.0;
+  if (!view_.EditRange(range, &start, &end)) return;
+  if (std::fabs(start - job.trimmedStart) <= 0.1 && std::fabs(end - job.trimmedEnd) <= 0.1) return;
+  job.trimmedStart = start;
+  job.trimmedEnd = end;
+  job.trimmed = IsTrimmed(job);
+  if (const AVOutputProfile* p = parts_.catalogue->CurrentProfile()) job.estimatedMB = EstimatedRowMB(job, *p);
+  rows_.SetSubItem(row, kDurationCell, FormatClock(job.fullEnd - job.fullStart));
+  rows_.SetSubItem(row, kColumnRange - 1, FormatClockRange(start, end));
+  rows_.Refresh(row);
+}
+
+// The movie title dialog for the selected row's title: a new title names
+// the row's outputs again. Not while a job records, as the conversion
+// reads the destinations then.
+void CDialogSrcList::EditMovieTitle() {
+  const int row = rows_.Selected();
+  const SourceRow* selected = rows_.Row(row);
+  if (!selected || !selected->job->title || Recording()) return;
+  std::string title;
+  if (!view_.AskMovieTitle(selected->job->title->movieTitle, &title)) return;
+  title = MovieTitleFromInput(title);
+  if (title.empty()) return;
+  selected->job->title->movieTitle = title;
+  RenameRow(row);
 }
 
 void CDialogSrcList::CheckAll(bool checked) {
@@ -388,14 +429,15 @@ void CDialogSrcList::OutputFolderChanged() {
 
 // The naming rule for every row with the current profile's extension.
 void CDialogSrcList::RenameRows() {
+  for (int i = 0; i < rows_.Count(); ++i) RenameRow(i);
+}
+
+void CDialogSrcList::RenameRow(int row) {
   const AVOutputProfile* p = parts_.catalogue->CurrentProfile();
-  const std::string ext = p ? p->ext : std::string();
-  for (int i = 0; i < rows_.Count(); ++i) {
-    RipJob& job = *rows_.Row(i)->job;
-    NameRowOutputs(job, parts_.settings->outputFolder, ext);
-    rows_.SetSubItem(i, kDestinationCell, FileNamePart(job.destination));
-    rows_.Refresh(i);
-  }
+  RipJob& job = *rows_.Row(row)->job;
+  NameRowOutputs(job, parts_.settings->outputFolder, p ? p->ext : std::string());
+  rows_.SetSubItem(row, kDestinationCell, FileNamePart(job.destination));
+  rows_.Refresh(row);
 }
 
 void CDialogSrcList::RefreshRowSizes() {

@@ -101,6 +101,8 @@ class CDialogSrcList : public IDvdMpcCallback, public VideoPaneInput, private So
   void ChapterStep(bool next);
   void DvdMenuCommand(int id);
   void RowEditCommand(int id);
+  void EditRowRange();
+  void EditMovieTitle();
   void CheckAll(bool checked);
   void SwitchWindow();
   void OpenOutputFolder();
@@ -110,6 +112,7 @@ class CDialogSrcList : public IDvdMpcCallback, public VideoPaneInput, private So
   void FillProfileControls();
   void FillStreamLists();
   void RenameRows();
+  void RenameRow(int row);
   void RefreshRowSizes();
   bool Recording() const;
 

@@ -11,6 +11,8 @@
 
 namespace tarn {
 
+struct MovieEditorRange;
+
 // Control ids of the window; the widgets carry them as object names.
 enum TitleRipperControl : int {
   kIdGrid = 1000,
@@ -103,6 +105,13 @@ class TitleRipperView : public ITitleRipperView {
   virtual void OpenWebPage(const std::string& address) = 0;
   // The window ends (after a switch to the other main window).
   virtual void EndWindow() = 0;
+
+  // The movie editor for one row, run modally. True on OK with the new
+  // start and end in seconds; a view without the editor answers false.
+  virtual bool EditRange(const MovieEditorRange& /*range*/, double* /*start*/, double* /*end*/) { return false; }
+  // The movie title dialog with the title's current movie title. True on OK
+  // with the new one in `title`.
+  virtual bool AskMovieTitle(const std::string& /*current*/, std::string* /*title*/) { return false; }
 };
 
 }  // namespace tarn
