@@ -105,6 +105,51 @@ def category_icon(colour, glyph):
             f'<g transform="translate(4 4)">{glyph}</g></svg>\n')
 
 
+# The 72 profile icons of the profile menu (a profile's ProfileIcon): its
+# family's glyph over a badge naming the format; the spare ones a film frame.
+PROFILE_ICONS = [
+    (8, "MP4"), (8, "TV"),
+    (1, "3GP"), (1, "3GP"), (1, "3GP"), (1, "3GP"), (1, "3GP"),
+    (2, "3G2"), (2, "3G2"), (2, "3G2"),
+    (3, "MP4"), (3, "H.264"),
+    (4, "H.264"), (4, "MP4"),
+    (5, "MP4"),
+    (6, "MP4"), (6, "H.264"), (6, "MP4"), (6, "H.264"), (6, "DVD"),
+    (7, "MP4"), (7, "AVC"), (7, "16:9"),
+    (9, "FLV"), (9, "FLV"), (9, "H.264"),
+    (10, "SWF"), (10, "SWF"),
+    (11, "FLV"), (11, "MP4"),
+    (16, "M4A"), (16, "AMR"), (16, "MP3"), (16, "WAV"), (16, "AU"),
+]
+PROFILE_ICON_COUNT = 72
+
+
+def profile_icon(index):
+    if index < len(PROFILE_ICONS):
+        category, label = PROFILE_ICONS[index]
+        colour, glyph = CATEGORIES[category]
+    else:
+        colour, glyph, label = CATEGORIES[12 + index % 4][0], REEL, ""
+    badge = "" if not label else (
+        f'<rect x="4" y="24.5" width="28" height="9" rx="2.5" fill="#ffffff" opacity="0.94"/>'
+        f'<text x="18" y="31.6" font-family="DejaVu Sans, sans-serif" font-size="7" font-weight="bold" '
+        f'fill="{colour}" text-anchor="middle">{label}</text>')
+    top = 2 if label else 6
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="36" height="36" viewBox="0 0 36 36">'
+            f'<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{colour}"/>'
+            f'<stop offset="1" stop-color="{colour}" stop-opacity="0.8"/></linearGradient></defs>'
+            f'<rect x="1" y="1" width="34" height="34" rx="8" fill="url(#g)"/>'
+            f'<rect x="1" y="1" width="34" height="34" rx="8" fill="none" stroke="#000000" stroke-opacity="0.18"/>'
+            f'<g transform="translate(8 {top}) scale(0.84)">{glyph}</g>{badge}</svg>\n')
+
+
+# The arrow at the end of a category row of the profile menu.
+def menu_arrow():
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" viewBox="0 0 10 10">'
+            '<path d="M3 1.5L7 5 3 8.5" fill="none" stroke="#3b5f86" stroke-width="1.6" '
+            'stroke-linecap="round" stroke-linejoin="round"/></svg>\n')
+
+
 def disc(cx, cy, r, opacity):
     return (f'<g opacity="{opacity}"><circle cx="{cx}" cy="{cy}" r="{r}" fill="url(#discSheen)"/>'
             f'<circle cx="{cx}" cy="{cy}" r="{r * 0.3}" fill="#0b1a26"/>'
@@ -152,6 +197,9 @@ def main():
             write(f"button_{glyph}_{state}.svg", button_face(glyph, state))
     for index, (colour, glyph) in enumerate(CATEGORIES):
         write(f"profile_{index:02d}.svg", category_icon(colour, glyph))
+    for index in range(PROFILE_ICON_COUNT):
+        write(f"profile_icon_{index:02d}.svg", profile_icon(index))
+    write("menu_arrow.svg", menu_arrow())
     write("ScreenBackground.svg", background())
     write("tarn-orvane.svg", app_icon())
 

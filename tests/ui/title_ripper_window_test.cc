@@ -5,6 +5,7 @@
 // switch, with a recording view that answers for the user.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -66,6 +67,13 @@ class WindowView : public TitleRipperView {
   }
   bool OpenOutputFolder(const std::string& folder) override { return opened.push_back(folder), true; }
   void ShowAbout() override { ++abouts; }
+  // The customisation dialog: `customize` plays the user's choices.
+  bool RunCustomizeDialog() override {
+    ++customizations;
+    return customize ? customize() : false;
+  }
+  std::function<bool()> customize;
+  int customizations = 0;
   // The movie editor and the movie title dialog answer what the user chose
   // (none: cancelled) and note what they were opened with.
   bool EditRange(const MovieEditorRange& range, double* start, double* end) override {
@@ -542,6 +550,59 @@ TEST_F(TitleRipperWindowTest, OutputFolderAndProfileChangesRenameTheRows) {
 
   window.Command(kIdOpenOutputFolder);
   EXPECT_EQ(view.opened, std::vector<std::string>{dir / "picked/"});
+}
+
+// Steps 2, 10 and 12: the quick-setting list sets both bit rates, the
+// customisation dialog's OK keeps its bit rates and refreshes the list and
+// the sizes, and choosing profile 10 opens the dialog at once.
+TEST_F(TitleRipperWindowTest, QuickSettingsAndCustomisationRefreshTheProfileControlsAndSizes) {
+  AVOutputProfile& p = *catalogue.profiles[0];
+  auto fill = [](ProfileValueItem& item, std::initializer_list<const char*> values) {
+    for (const char* v : values) {
+      auto entry = std::make_unique<struValueListItem>();
+      entry->index = static_cast<int32_t>(item.valueList.size());
+      entry->value = v;
+      item.valueList.push_back(std::move(entry));
+    }
+  };
+  fill(p.videoBitrate, {"400", "800", "1600"});
+  fill(p.audioBitrate, {"64", "128", "224"});
+  for (int i = 0; i < 3; ++i) p.quickSettings[static_cast<size_t>(i)]->vb = p.quickSettings[static_cast<size_t>(i)]->ab = i;
+  LoadFeature();
+  const double seconds = 72.0;  // row 0: title 1
+
+  window.ListChanged(kIdQuickSettings, 2);  // "High": 1600 + 224 kbit/s
+  EXPECT_EQ(p.currentQuickSetting.name, "High");
+  EXPECT_EQ(p.videoBitrate.value, "1600");
+  EXPECT_DOUBLE_EQ(window.Rows().Row(0)->job->estimatedMB, seconds * (1600 + 224) / 1024 / 8);
+  window.ListChanged(kIdQuickSettings, 3);  // outside the list: nothing
+  EXPECT_EQ(p.currentQuickSetting.name, "High");
+
+  // Cancel changes nothing; OK shows the dialog's quick setting and keeps
+  // the bit rates it chose even where they differ from that quick setting.
+  window.Command(kIdCustomize);
+  EXPECT_EQ(view.customizations, 1);
+  view.quickSelected = -2;
+  view.customize = [&] {
+    p.currentQuickSetting = *p.quickSettings[0];
+    p.videoBitrate.Choose(1);
+    p.audioBitrate.Choose(2);
+    return true;
+  };
+  window.Command(kIdCustomize);
+  EXPECT_EQ(view.quickSelected, 0);
+  EXPECT_EQ(view.quick, (std::vector<std::string>{"Low", "Normal", "High"}));
+  EXPECT_EQ(p.videoBitrate.value, "800");
+  EXPECT_EQ(p.audioBitrate.value, "224");
+  EXPECT_DOUBLE_EQ(window.Rows().Row(0)->job->estimatedMB, seconds * (800 + 224) / 1024 / 8);
+
+  // A profile change to profile 10 opens the dialog; another one does not.
+  view.customize = nullptr;
+  window.Queue().Send(UM_PROFILE_CHANGED, 0, 0);
+  EXPECT_EQ(view.customizations, 2);
+  p.listIndex = 10;
+  window.Queue().Send(UM_PROFILE_CHANGED, 0, 0);
+  EXPECT_EQ(view.customizations, 3);
 }
 
 TEST_F(TitleRipperWindowTest, HelpButtonsAndClose) {

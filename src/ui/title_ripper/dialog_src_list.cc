@@ -16,6 +16,8 @@
 #include "ui/batch_size.h"
 #include "ui/movie_editor/movie_editor_dlg.h"
 #include "ui/movie_editor/movie_title_dlg.h"
+#include "ui/profile_menu/customize_settings_logic.h"
+#include "ui/profile_menu/profile_menu_logic.h"
 #include "ui/ripper_commands.h"
 #include "ui/title_ripper/title_ripper_menus.h"
 
@@ -25,7 +27,6 @@ namespace {
 constexpr int kDurationCell = kColumnDuration - 1;
 constexpr int kDestinationCell = kColumnDestination - 1;
 constexpr size_t kFolderFieldMax = 259;
-constexpr int kProfileIcons = 18;
 constexpr int kCustomizeAtOnceProfile = 10;
 constexpr const char* kHelpPage = "help/overview.htm";
 
@@ -73,23 +74,16 @@ void CDialogSrcList::Open() {
   view_.SetTimeText("00:00:00 / 00:00:00");
 }
 
-// The profile button and the profile list rule: the current profile's
-// quick-setting names with its current value selected; a fixed quick
-// setting (style 1) disables the list, a free one (style 5) enables it.
+// The profile button (short name and category icon) and the profile list
+// rule: the current profile's quick-setting names with its current value
+// selected; a fixed quick setting (style 1) disables the list, a free one
+// (style 5) enables it.
 void CDialogSrcList::FillProfileControls() {
   const AVOutputProfile* p = parts_.catalogue->CurrentProfile();
   if (!p) return;
-  view_.SetProfileButton(p->descShort, p->profileIcon >= 0 && p->profileIcon < kProfileIcons ? p->profileIcon : 0);
-  std::vector<std::string> names;
-  int selected = -1;
-  for (size_t i = 0; i < p->quickSettings.size(); ++i) {
-    names.push_back(p->quickSettings[i]->name);
-    if (selected < 0 && p->quickSettings[i]->id == p->currentQuickSetting.id &&
-        p->quickSettings[i]->name == p->currentQuickSetting.name)
-      selected = static_cast<int>(i);
-  }
-  const int enable = p->quickSettingStyle == 1 ? 0 : p->quickSettingStyle == 5 ? 1 : -1;
-  view_.SetQuickSettings(names, selected, enable);
+  view_.SetProfileButton(p->descShort, SelectorIcon(*p));
+  const QuickSettingList quick = QuickSettingsOf(*p);
+  view_.SetQuickSettings(quick.names, quick.selected, quick.enable);
 }
 
 // Every message of the window's queue comes here before the batch sees it.
@@ -116,9 +110,9 @@ bool CDialogSrcList::OnCommand(int id) {
     case kIdEditRange:
     case kCmdEditRangeMenu: EditRowRange(); return true;
     case kCmdMovieTitle: EditMovieTitle(); return true;
-    case kIdCrop:
-    case kIdProfileButton:
-    case kIdCustomize: RowEditCommand(id); return true;
+    case kIdCrop: RowEditCommand(id); return true;
+    case kIdProfileButton: return true;  // the selector opens its menu itself
+    case kIdCustomize: Customize(); return true;
     case kCmdCheckAll: CheckAll(true); return true;
     case kCmdUncheckAll: CheckAll(false); return true;
     case kCmdStartNow:
@@ -189,13 +183,11 @@ void CDialogSrcList::StartLoad(const std::string& folder) {
   loader_.Start(folder);
 }
 
-// The editors behind these commands come with the profile, movie and crop
-// dialogs; until then the commands are refused with a log line.
+// The editor behind this command comes with the crop dialog; until then
+// the command is refused with a log line.
 void CDialogSrcList::RowEditCommand(int id) {
-  const bool profileCommand = id == kIdCustomize || id == kIdProfileButton;
-  if (!profileCommand && id != kCmdMovieTitle && (Recording() || playback_.SeekPending() || playback_.IsOpen()))
-    return;
-  if (!profileCommand && rows_.Selected() < 0) return;
+  if (Recording() || playback_.SeekPending() || playback_.IsOpen()) return;
+  if (rows_.Selected() < 0) return;
   Log(kLogInfo, "Command %d: this editor is not available in this version\n", id);
 }
 
@@ -352,9 +344,14 @@ void CDialogSrcList::SeekToSlider(intptr_t position, intptr_t wait) {
 }
 
 // The lists store their choice: the selected row's streams, the aspect
-// mode and the thread count. The quick-setting list is never read back.
+// mode, the thread count and the quick setting.
 void CDialogSrcList::ListChanged(int id, int index) {
   AppSettings& s = *parts_.settings;
+  if (id == kIdQuickSettings) {
+    // A quick setting sets both bit rates: the rows' sizes follow.
+    if (parts_.catalogue->ChooseQuickSetting(index)) RefreshRowSizes();
+    return;
+  }
   if (id == kIdAspect) {
     if (index >= 0) s.videoAspectOption = index;
     return;
@@ -455,7 +452,18 @@ void CDialogSrcList::ProfileChanged() {
   RenameRows();
   RefreshRowSizes();
   const AVOutputProfile* p = parts_.catalogue->CurrentProfile();
-  if (p && p->listIndex == kCustomizeAtOnceProfile) RowEditCommand(kIdCustomize);
+  if (p && p->listIndex == kCustomizeAtOnceProfile) Customize();
+}
+
+// Customisation (1031): the dialog applies its choices to the current
+// profile; after OK the quick-setting list shows the profile's quick
+// setting again, the bit rates the dialog chose are kept, and the rows'
+// sizes follow.
+void CDialogSrcList::Customize() {
+  if (!view_.RunCustomizeDialog()) return;
+  const QuickSettingList quick = RefreshAfterCustomize(*parts_.catalogue);
+  view_.SetQuickSettings(quick.names, quick.selected, quick.enable);
+  RefreshRowSizes();
 }
 
 void CDialogSrcList::VideoPaneResized(int width, int height) { playback_.SetPaneSize(width, height); }

@@ -108,6 +108,7 @@ class CDialogSrcList : public IDvdMpcCallback, public VideoPaneInput, private So
   void OpenOutputFolder();
   void SeekToSlider(intptr_t position, intptr_t wait);
   void ProfileChanged();
+  void Customize();
   void OutputFolderChanged();
   void FillProfileControls();
   void FillStreamLists();

@@ -101,6 +101,8 @@ class TitleRipperView : public ITitleRipperView {
   // it opened).
   virtual bool OpenOutputFolder(const std::string& folder) = 0;
   virtual void ShowAbout() = 0;
+  // The profile customisation dialog, modal; true when it ended with OK.
+  virtual bool RunCustomizeDialog() = 0;
   virtual void OpenHelp(const std::string& page) = 0;
   virtual void OpenWebPage(const std::string& address) = 0;
   // The window ends (after a switch to the other main window).

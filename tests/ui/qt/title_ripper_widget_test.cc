@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -72,9 +73,14 @@ TEST_F(TitleRipperWidgetTest, EveryControlIsNamedByItsIdAndReadable) {
   for (int id : ids) {
     QWidget* control = window->findChild<QWidget*>(QStringLiteral("id%1").arg(id));
     ASSERT_NE(control, nullptr) << id;
-    // A list reads as its current entry; the others by their text or tooltip.
-    if (!qobject_cast<QComboBox*>(control)) EXPECT_FALSE(control->accessibleName().isEmpty()) << id;
+    EXPECT_FALSE(control->accessibleName().isEmpty()) << id;
   }
+  // A list reads as its label, with its current entry as its value.
+  auto* aspect = window->findChild<QComboBox*>(QStringLiteral("id1036"));
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(aspect);
+  EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Video Aspect"));
+  EXPECT_EQ(list->text(QAccessible::Value), QStringLiteral("Keep Original Asepct"));
+  EXPECT_EQ(list->role(), QAccessible::ComboBox);
   auto* start = window->findChild<QWidget*>(QStringLiteral("id1012"));
   EXPECT_EQ(start->accessibleName(), QStringLiteral("Start now"));
   EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("id1001"))->accessibleName(), QStringLiteral("Add Video files"));

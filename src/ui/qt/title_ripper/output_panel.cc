@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "ui/qt/profile_menu/profile_selector.h"
 #include "ui/qt/widgets/accessible_names.h"
 #include "ui/qt/widgets/image_button.h"
 #include "ui/qt/widgets/skin.h"
@@ -35,11 +36,7 @@ OutputPanel::OutputPanel(QWidget* parent) : QWidget(parent) {
     }
   };
 
-  profile_ = new QToolButton(this);
-  profile_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  profile_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  profile_->setToolTip(QStringLiteral("Output Format"));
-  NameControl(*profile_, kIdProfileButton);
+  profile_ = new ProfileSelector(kIdProfileButton, this);
   customize_ = new ImageButton(kIdCustomize, this);
   customize_->SetFace(QStringLiteral("settings"));
   customize_->SetTip(QStringLiteral("Customize profile, such as video size, video codec and so on."));
@@ -83,7 +80,6 @@ OutputPanel::OutputPanel(QWidget* parent) : QWidget(parent) {
   NameControl(*shutdown_, kIdShutdown);
   form->addWidget(shutdown_, form->rowCount(), 0, 1, 2);
 
-  connect(profile_, &QToolButton::clicked, this, [this] { if (logic_) logic_->Command(kIdProfileButton); });
   connect(customize_, &ImageButton::clicked, this, [this] { if (logic_) logic_->Command(kIdCustomize); });
   connect(browse_, &QToolButton::clicked, this, [this] { if (logic_) logic_->BrowseOutputFolder(); });
   connect(openFolder_, &ImageButton::clicked, this, [this] { if (logic_) logic_->Command(kIdOpenOutputFolder); });
@@ -94,6 +90,11 @@ OutputPanel::OutputPanel(QWidget* parent) : QWidget(parent) {
     }
   });
   connect(shutdown_, &QCheckBox::toggled, this, [this](bool on) { if (logic_ && !filling_) logic_->ShutdownToggled(on); });
+}
+
+void OutputPanel::Bind(CDialogSrcList* logic, ProfileCatalogue& catalogue) {
+  logic_ = logic;
+  profile_->Bind(catalogue, [logic] { logic->Queue().Post(UM_PROFILE_CHANGED); });
 }
 
 QComboBox* OutputPanel::AddList(int id, const QString& label, QWidget* parent) {
@@ -111,12 +112,7 @@ QComboBox* OutputPanel::AddList(int id, const QString& label, QWidget* parent) {
   return list;
 }
 
-void OutputPanel::SetProfile(const QString& text, int icon) {
-  profile_->setText(text);
-  profile_->setIcon(QIcon(SkinPicture(QStringLiteral("profile_%1.svg").arg(icon, 2, 10, QLatin1Char('0')))));
-  profile_->setIconSize(QSize(24, 24));
-  profile_->setAccessibleName(text);
-}
+void OutputPanel::SetProfile(const QString& text, int icon) { profile_->SetFace(text, icon); }
 
 void OutputPanel::SetQuickSettings(const std::vector<std::string>& names, int selected, int enable) {
   SetList(kIdQuickSettings, names, selected);

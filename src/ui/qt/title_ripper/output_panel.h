@@ -15,18 +15,23 @@ class QToolButton;
 
 namespace tarn {
 class CDialogSrcList;
+class ProfileCatalogue;
 }
 
 namespace tarn::qt {
 
 class ImageButton;
+class ProfileSelector;
 
 class OutputPanel : public QWidget {
   Q_OBJECT
 
  public:
   explicit OutputPanel(QWidget* parent);
-  void Bind(CDialogSrcList* logic) { logic_ = logic; }
+  // Binds the window's logic and the profiles the selector offers; a
+  // profile chosen in its menu reaches the window as UM_PROFILE_CHANGED.
+  void Bind(CDialogSrcList* logic, ProfileCatalogue& catalogue);
+  ProfileSelector* Selector() const { return profile_; }
 
   void SetProfile(const QString& text, int icon);
   void SetQuickSettings(const std::vector<std::string>& names, int selected, int enable);
@@ -39,7 +44,7 @@ class OutputPanel : public QWidget {
   QComboBox* AddList(int id, const QString& label, QWidget* parent);
 
   CDialogSrcList* logic_ = nullptr;
-  QToolButton* profile_;
+  ProfileSelector* profile_;
   ImageButton* customize_;
   QComboBox* quick_;
   std::map<int, QComboBox*> lists_;

@@ -18,6 +18,7 @@
 #include "platform/optical_drives.h"
 #include "platform/qt/screen_saver_inhibitor.h"
 #include "ui/common/main_window_link.h"
+#include "ui/qt/profile_menu/customize_settings_dialog.h"
 #include "ui/qt/title_ripper/output_panel.h"
 #include "ui/qt/title_ripper/preview_panel.h"
 #include "ui/qt/title_ripper/source_grid.h"
@@ -89,7 +90,7 @@ TitleRipperWindow::TitleRipperWindow(const MainWindowContext& context, QWidget* 
   driver_->Bind(&logic_->Batch());
   dialogs_ = std::make_unique<ProgressPresenter>(*this, *context_.settings, logic_->Queue().Id());
   preview_->Bind(logic_.get());
-  output_->Bind(logic_.get());
+  output_->Bind(logic_.get(), *context_.catalogue);
 
   model_ = new SourceGridModel(logic_->Rows(), *logic_, this);
   grid_ = new SourceGridView(model_, *logic_, central);
@@ -231,6 +232,11 @@ bool TitleRipperWindow::OpenOutputFolder(const std::string& folder) {
 void TitleRipperWindow::ShowAbout() {
   AboutBox about(context_.programFolder, this);
   about.exec();
+}
+
+bool TitleRipperWindow::RunCustomizeDialog() {
+  CustomizeSettingsDialog dialog(*context_.catalogue, *context_.settings, this);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 void TitleRipperWindow::OpenHelp(const std::string& page) {

@@ -70,6 +70,7 @@ class TitleRipperWindow : public QMainWindow, public DiscOpenTarget, public Titl
   std::string PickFolder(const std::string& title, const std::string& start) override;
   bool OpenOutputFolder(const std::string& folder) override;
   void ShowAbout() override;
+  bool RunCustomizeDialog() override;
   void OpenHelp(const std::string& page) override;
   void OpenWebPage(const std::string& address) override;
   void EndWindow() override;

@@ -1,6 +1,10 @@
 #include "ui/qt/widgets/accessible_names.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +21,52 @@ QString WithoutMnemonic(QString text) {
   text.remove(QLatin1Char('&'));
   text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
   return text;
+}
+
+// A drop-down list reads as its label (its accessible name, or the text of
+// the label whose buddy it is) with its current entry as its value. Qt on
+// Linux gives the entry as both name and value, so a reader heard "Normal"
+// where the list is "Profile Settings".
+class ComboBoxAccessible : public QAccessibleWidget {
+ public:
+  explicit ComboBoxAccessible(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return List()->currentText();
+    return QAccessibleWidget::text(t);
+  }
+  // The entries are the popup list's rows.
+  int childCount() const override { return List()->view() ? 1 : 0; }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 && List()->view() ? QAccessible::queryAccessibleInterface(List()->view()) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child && child->object() == List()->view() ? 0 : -1;
+  }
+  QStringList actionNames() const override { return {showMenuAction(), setFocusAction()}; }
+  void doAction(const QString& name) override {
+    if (name == showMenuAction() || name == pressAction()) {
+      if (List()->view()->isVisible()) List()->hidePopup();
+      else List()->showPopup();
+      return;
+    }
+    QAccessibleWidget::doAction(name);
+  }
+
+ private:
+  QComboBox* List() const { return static_cast<QComboBox*>(widget()); }
+};
+
+QAccessibleInterface* ComboBoxAccessibleFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("QComboBox") && object && object->isWidgetType())
+    return new ComboBoxAccessible(static_cast<QComboBox*>(object));
+  return nullptr;
+}
+
+// Installed with the first named control, before any reader asks.
+void InstallAccessibleFactories() {
+  static const bool installed = (QAccessible::installFactory(ComboBoxAccessibleFactory), true);
+  (void)installed;
 }
 
 }  // namespace
@@ -37,6 +87,7 @@ QString VisibleText(const QWidget& control) {
 }
 
 void UpdateAccessibleName(QWidget& control) {
+  InstallAccessibleFactories();
   QString name = VisibleText(control).trimmed();
   if (name.isEmpty()) name = control.toolTip();
   control.setAccessibleName(name);

@@ -2,6 +2,7 @@
 // Names every control the way screen readers and the tests find it: the
 // object name is the control id ("id1012"), the accessible name the visible
 // text, or the tooltip where a control shows no text (an image button).
+// A drop-down list reads as its label, with its current entry as its value.
 #include <QString>
 
 class QWidget;
