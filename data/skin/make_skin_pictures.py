@@ -40,6 +40,11 @@ GLYPHS = {
     "about": f'<circle cx="12" cy="7" r="1.6" {F}/><path d="M12 11v7M10 18h4" {S}/>',
     "help": f'<path d="M8.8 8.6a3.3 3.3 0 1 1 4.6 3c-.9.4-1.4 1.1-1.4 2v.8" {S}/><circle cx="12" cy="18" r="1.5" {F}/>',
     "home": f'<path d="M4 11.5L12 4.5l8 7M6.5 9.5V19h11V9.5" {S}/><path d="M10 19v-5h4v5" {S}/>',
+    # The crop dialogs' line moves.
+    "up": f'<path d="M12 19V5M6 11l6-6 6 6" {S}/>',
+    "down": f'<path d="M12 5v14M6 13l6 6 6-6" {S}/>',
+    "left": f'<path d="M19 12H5M11 6l-6 6 6 6" {S}/>',
+    "right": f'<path d="M5 12h14M13 6l6 6-6 6" {S}/>',
 }
 
 # The buttons of the windows, by face name.

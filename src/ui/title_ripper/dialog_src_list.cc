@@ -12,6 +12,7 @@
 #include "jobs/rip_job.h"
 #include "jobs/timecode.h"
 #include "platform/paths.h"
+#include "playback/crop_overlay.h"
 #include "profiles/profile_catalogue.h"
 #include "ui/batch_size.h"
 #include "ui/movie_editor/movie_editor_dlg.h"
@@ -110,7 +111,7 @@ bool CDialogSrcList::OnCommand(int id) {
     case kIdEditRange:
     case kCmdEditRangeMenu: EditRowRange(); return true;
     case kCmdMovieTitle: EditMovieTitle(); return true;
-    case kIdCrop: RowEditCommand(id); return true;
+    case kIdCrop: EditRowCrop(); return true;
     case kIdProfileButton: return true;  // the selector opens its menu itself
     case kIdCustomize: Customize(); return true;
     case kCmdCheckAll: CheckAll(true); return true;
@@ -183,14 +184,6 @@ void CDialogSrcList::StartLoad(const std::string& folder) {
   loader_.Start(folder);
 }
 
-// The editor behind this command comes with the crop dialog; until then
-// the command is refused with a log line.
-void CDialogSrcList::RowEditCommand(int id) {
-  if (Recording() || playback_.SeekPending() || playback_.IsOpen()) return;
-  if (rows_.Selected() < 0) return;
-  Log(kLogInfo, "Command %d: this editor is not available in this version\n", id);
-}
-
 // The movie editor for the selected row (not while a job records, a seek
 // runs or a disc is open for the preview: the editor opens its own). On OK
 // a start or end moved by more than 0.1 s is stored with the trimmed flag,
@@ -227,6 +220,26 @@ void CDialogSrcList::EditMovieTitle() {
   if (title.empty()) return;
   selected->job->title->movieTitle = title;
   RenameRow(row);
+}
+
+// The crop editor for the selected row (not while a job records, a seek
+// runs or a disc is open for the preview: the editor opens its own). On OK
+// the row keeps the rectangle as its left, top, right and bottom edges,
+// cropped when any of them is not 0.
+void CDialogSrcList::EditRowCrop() {
+  if (Recording() || playback_.SeekPending() || playback_.IsOpen()) return;
+  const int row = rows_.Selected();
+  if (row < 0) return;
+  RipJob& job = *rows_.Row(row)->job;
+  const CropRect crop{job.cropLeft, job.cropTop, job.cropRight - job.cropLeft, job.cropBottom - job.cropTop};
+  CropRect result;
+  if (!view_.EditCrop(crop, sourceFolder_, job.titleIndex + 1, &result)) return;
+  job.cropLeft = result.x;
+  job.cropTop = result.y;
+  job.cropRight = result.x + result.width;
+  job.cropBottom = result.y + result.height;
+  job.cropOn = IsCropped(job);
+  rows_.Refresh(row);
 }
 
 void CDialogSrcList::CheckAll(bool checked) {

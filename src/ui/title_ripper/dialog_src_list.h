@@ -100,9 +100,9 @@ class CDialogSrcList : public IDvdMpcCallback, public VideoPaneInput, private So
   void PlayPause();
   void ChapterStep(bool next);
   void DvdMenuCommand(int id);
-  void RowEditCommand(int id);
   void EditRowRange();
   void EditMovieTitle();
+  void EditRowCrop();
   void CheckAll(bool checked);
   void SwitchWindow();
   void OpenOutputFolder();

@@ -11,6 +11,7 @@
 
 namespace tarn {
 
+struct CropRect;
 struct MovieEditorRange;
 
 // Control ids of the window; the widgets carry them as object names.
@@ -108,6 +109,14 @@ class TitleRipperView : public ITitleRipperView {
   // The window ends (after a switch to the other main window).
   virtual void EndWindow() = 0;
 
+  // The crop editor for one row, run modally: the row's rectangle (x, y,
+  // width, height; all 0 for none), the source folder and the 1-based title.
+  // True on OK with the rectangle in `result`; a view without the editor
+  // answers false.
+  virtual bool EditCrop(const CropRect& /*crop*/, const std::string& /*sourceFolder*/, int /*title*/,
+                        CropRect* /*result*/) {
+    return false;
+  }
   // The movie editor for one row, run modally. True on OK with the new
   // start and end in seconds; a view without the editor answers false.
   virtual bool EditRange(const MovieEditorRange& /*range*/, double* /*start*/, double* /*end*/) { return false; }

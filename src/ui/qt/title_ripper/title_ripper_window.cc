@@ -19,6 +19,7 @@
 #include "platform/qt/screen_saver_inhibitor.h"
 #include "ui/common/main_window_link.h"
 #include "ui/qt/profile_menu/customize_settings_dialog.h"
+#include "ui/qt/crop_editor/crop_editor_dialog.h"
 #include "ui/qt/title_ripper/output_panel.h"
 #include "ui/qt/title_ripper/preview_panel.h"
 #include "ui/qt/title_ripper/source_grid.h"
@@ -246,6 +247,10 @@ void TitleRipperWindow::OpenHelp(const std::string& page) {
 
 void TitleRipperWindow::OpenWebPage(const std::string& address) {
   QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+}
+
+bool TitleRipperWindow::EditCrop(const CropRect& crop, const std::string& sourceFolder, int title, CropRect* result) {
+  return RunCropEditor(this, crop, sourceFolder, title, result);
 }
 
 void TitleRipperWindow::EndWindow() {

@@ -74,6 +74,7 @@ class TitleRipperWindow : public QMainWindow, public DiscOpenTarget, public Titl
   void OpenHelp(const std::string& page) override;
   void OpenWebPage(const std::string& address) override;
   void EndWindow() override;
+  bool EditCrop(const CropRect& crop, const std::string& sourceFolder, int title, CropRect* result) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -1,0 +1,208 @@
+#!/usr/bin/python3
+"""The crop editor as a user drives it, through its accessibility tree.
+
+Starts the real tarn-orvane in its title ripper window with the authored disc
+"feature", selects title 3 (SMPTE bars, 352x288, 4:3) with a click on its row,
+presses "Crop video", waits for the editor's lines over the playing title,
+moves the left, right and bottom lines with the arrow buttons to the yellow
+to red bars (56,0 248x192), confirms, converts only that row and checks the
+output's picture with ffprobe and ffmpeg: the profile's size for that crop,
+yellow at the left edge, red at the right, nothing of the grey and blue bars
+or of the stripes below them. Run inside run-under-xvfb.
+Usage: crop_editor_test.py PROGRAM_DIR DISCS_DIR WORK_DIR [SCREENSHOT]
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+PROGRAM_DIR, DISCS_DIR, WORK = sys.argv[1:4]
+SCREENSHOT = sys.argv[4] if len(sys.argv) > 4 else None
+CROP_ROW = 2  # title 3
+# The moves to 56,0 248x192, in 4-pixel steps.
+MOVES = [("Right left crop line", 14), ("Left right crop line", 12), ("Up bottom crop line", 24)]
+# "MP4 Original Size" keeping the aspect: 248 x 4/3 / (352/288) = 270 wide,
+# both sides up to a multiple of 4.
+OUTPUT_SIZE = (272, 192)
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_for(what, probe, timeout):
+    """Polls probe() until it returns something true; calls into a busy or
+    changing tree that fail are tried again."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        try:
+            value = probe()
+            if value:
+                return value
+        except Exception:
+            pass
+        time.sleep(0.3)
+    fail("timed out waiting for " + what)
+
+
+def find_app():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "tarn-orvane":
+            return app
+    return None
+
+
+def find(root, predicate):
+    queue = [root]
+    while queue:
+        node = queue.pop(0)
+        try:
+            if node is not root and predicate(node):
+                return node
+            if node.getRole() == pyatspi.ROLE_TABLE:
+                continue
+            queue.extend(node.getChildAtIndex(i) for i in range(node.childCount))
+        except Exception:
+            continue
+    return None
+
+
+def by_name_role(name, role):
+    return lambda a: a is not None and a.name == name and a.getRole() == role
+
+
+def press(root, name):
+    button = wait_for('the "%s" button' % name, lambda: find(root, by_name_role(name, pyatspi.ROLE_PUSH_BUTTON)), 10)
+    button.queryAction().doAction(0)
+    # The press is an animated click of 100 ms; a press of the same button
+    # during it would be lost.
+    time.sleep(0.15)
+
+
+def click(accessible, x=None):
+    """A real mouse click on the control: `x` pixels from its left, or in
+    its middle."""
+    e = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(e.x + (e.width // 2 if x is None else x), e.y + e.height // 2, "b1c")
+
+
+def grid_rows(table):
+    t = table.queryTable()
+    rows = []
+    for r in range(t.nRows):
+        cells = [t.getAccessibleAt(r, c) for c in range(t.nColumns)]
+        rows.append(([c.name for c in cells], cells[0].getState().contains(pyatspi.STATE_CHECKED), cells))
+    return rows
+
+
+def screenshot(path):
+    if path:
+        subprocess.run(["import", "-window", "root", path], check=False)
+
+
+def picture_at(path, seconds, width, height):
+    raw = subprocess.run(["ffmpeg", "-v", "error", "-ss", str(seconds), "-i", path, "-frames:v", "1", "-f", "rawvideo",
+                          "-pix_fmt", "rgb24", "-"], capture_output=True, check=True).stdout
+    if len(raw) != width * height * 3:
+        fail("decoded %d bytes for a %dx%d picture" % (len(raw), width, height))
+    return lambda x, y: tuple(raw[(y * width + x) * 3:(y * width + x) * 3 + 3])
+
+
+def check_output(path):
+    probe = json.loads(subprocess.run(
+        ["ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height", "-of", "json",
+         path], capture_output=True, text=True, check=True).stdout)
+    size = (probe["streams"][0]["width"], probe["streams"][0]["height"])
+    if size != OUTPUT_SIZE:
+        fail("output picture %dx%d, expected %dx%d" % (size + OUTPUT_SIZE))
+    w, h = size
+    at = picture_at(path, 10, w, h)
+    yellow = lambda p: p[0] > 140 and p[1] > 140 and p[2] < 70
+    red = lambda p: p[0] > 140 and p[1] < 70 and p[2] < 70
+    # Grey, black and white (the first bar and the stripes), and the blue bar.
+    away = lambda p: (abs(p[0] - p[1]) < 30 and abs(p[1] - p[2]) < 30) or (p[2] > 140 and p[0] < 70 and p[1] < 70)
+    for y in range(3, h - 3):
+        if not yellow(at(3, y)) or not red(at(w - 4, y)):
+            fail("row %d runs from %s to %s, not from yellow to red" % (y, at(3, y), at(w - 4, y)))
+        left_over = [x for x in range(3, w - 3) if away(at(x, y))]
+        if left_over:
+            fail("row %d keeps cropped-away colours at x %s" % (y, left_over[:5]))
+    print("output: %s, %dx%d, yellow to red only" % (path, w, h))
+
+
+def main():
+    shutil.rmtree(WORK, ignore_errors=True)
+    home = os.path.join(WORK, "home")
+    videos = os.path.join(WORK, "videos")
+    bin_dir = os.path.join(WORK, "bin")
+    for d in (home, videos, bin_dir):
+        os.makedirs(d, exist_ok=True)
+    # The title ripper window starts; folders the program opens are noted.
+    with open(os.path.join(home, "Settings.ini"), "w") as f:
+        f.write("[General Setting]\nStart Screen=1\n")
+    with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
+        f.write("#!/bin/sh\nexit 0\n")
+    os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
+    env = dict(os.environ, TARN_ORVANE_HOME=home, XDG_VIDEOS_DIR=videos, SDL_AUDIODRIVER="dummy",
+               PATH=bin_dir + ":" + os.environ["PATH"])
+    program = subprocess.Popen([os.path.join(PROGRAM_DIR, "tarn-orvane"), os.path.join(DISCS_DIR, "feature")],
+                               env=env)
+    try:
+        app = wait_for("the program on the accessibility bus", find_app, 30)
+        table = wait_for("the titles grid", lambda: find(app, by_name_role("Titles", pyatspi.ROLE_TABLE)), 30)
+        rows = wait_for("three titles in the grid",
+                        lambda: (lambda r: r if len(r) == 3 and r[0][0][4] == "Ready" else None)(grid_rows(table)), 30)
+
+        # Select title 3 (it has no subtitles, so its list holds only "None").
+        click(rows[CROP_ROW][2][1])
+        subtitles = find(app, by_name_role("Subtitles", pyatspi.ROLE_COMBO_BOX))
+        wait_for("title 3 selected", lambda: subtitles.getChildAtIndex(0).childCount == 1, 10)
+
+        press(app, "Crop video")
+        editor = wait_for("the crop editor", lambda: find(app, by_name_role("Video Crop", pyatspi.ROLE_DIALOG)), 20)
+        aspect = lambda: find(editor, lambda a: a.name.startswith("Trimed video aspect ratio: "))
+        # The lines are drawn once the editor's title seek reached title 3.
+        wait_for("the lines around the whole picture",
+                 lambda: aspect() and aspect().name == "Trimed video aspect ratio: 1.33", 40)
+        for name, times in MOVES:
+            for _ in range(times):
+                press(editor, name)
+        wait_for("the trimmed aspect", lambda: aspect().name == "Trimed video aspect ratio: 1.41", 10)
+        if SCREENSHOT:
+            time.sleep(1.5)  # a few pictures with the moved lines
+            screenshot(SCREENSHOT)
+        press(editor, "OK")
+        wait_for("the editor closed", lambda: find(app, by_name_role("Video Crop", pyatspi.ROLE_DIALOG)) is None, 20)
+
+        # Convert only title 3.
+        rows = grid_rows(table)
+        for index, (cells, checked, accessibles) in enumerate(rows):
+            if checked != (index == CROP_ROW):
+                click(accessibles[0], 10)  # its check box
+                time.sleep(0.5)
+        wait_for("only title 3 checked",
+                 lambda: [checked for _, checked, _ in grid_rows(table)] == [i == CROP_ROW for i in range(3)], 10)
+        destination = grid_rows(table)[CROP_ROW][0][3]
+        press(app, "Start now")
+        wait_for('"Mission accomplished!"', lambda: find(app, lambda a: a.name == "Mission accomplished!"), 240)
+        press(app, "OK")
+        output = os.path.join(videos, "TarnOrvane", destination)
+        if not os.path.isfile(output):
+            fail("no output file " + output)
+        check_output(output)
+    finally:
+        program.terminate()
+        try:
+            program.wait(20)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            fail("the program did not end on SIGTERM")
+    print("PASS")
+
+
+main()
