@@ -18,8 +18,8 @@ namespace tarn::qt {
 namespace {
 
 constexpr int kStepMs = 16;
-constexpr int kWidth = 300;
-constexpr int kHeight = 96;
+constexpr int kWidth = 420;
+constexpr int kHeight = 104;
 
 ScreenRect ToRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
