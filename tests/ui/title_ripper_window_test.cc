@@ -12,6 +12,7 @@
 #include "app/settings.h"
 #include "batch_test_support.h"
 #include "dvd/dvd_reader_library.h"
+#include "playback/crop_overlay.h"
 #include "playback/safe_search.h"
 #include "profiles/profile_catalogue.h"
 #include "ui/movie_editor/movie_editor_dlg.h"
@@ -88,6 +89,20 @@ class WindowView : public TitleRipperView {
     *title = *titleAnswer;
     return true;
   }
+  // The crop editor likewise.
+  bool EditCrop(const CropRect& crop, const std::string& folder, int title, CropRect* result) override {
+    cropsAsked.push_back({crop, folder, title});
+    if (!cropAnswer) return false;
+    *result = *cropAnswer;
+    return true;
+  }
+  struct CropAsked {
+    CropRect crop;
+    std::string folder;
+    int title;
+  };
+  std::vector<CropAsked> cropsAsked;
+  std::optional<CropRect> cropAnswer;
   std::vector<MovieEditorRange> editorRanges;
   std::optional<std::pair<double, double>> rangeAnswer;
   std::vector<std::string> titlesAsked;
@@ -517,6 +532,42 @@ TEST_F(TitleRipperWindowTest, TheEditorsRangeIsStoredAndANewMovieTitleRenamesThe
   view.titleAnswer = "   ";  // refused: the name stays
   window.Command(kCmdMovieTitle);
   EXPECT_EQ(job.title->movieTitle, ".._Holiday_ Part 1");
+}
+
+TEST_F(TitleRipperWindowTest, TheCropEditorsRectangleIsStoredInTheRow) {
+  window.Command(kIdCrop);  // no rows: nothing opens
+  EXPECT_TRUE(view.cropsAsked.empty());
+  LoadFeature();
+  window.GridRowSelected(2);
+  RipJob& job = *window.Rows().Row(2)->job;
+
+  window.Command(kIdCrop);  // cancelled: the row keeps no crop
+  ASSERT_EQ(view.cropsAsked.size(), 1u);
+  EXPECT_EQ(view.cropsAsked[0].crop, (CropRect{}));
+  EXPECT_EQ(view.cropsAsked[0].folder, kDiscs + "feature/");
+  EXPECT_EQ(view.cropsAsked[0].title, 3);
+  EXPECT_EQ(job.cropOn, 0);
+
+  // OK: the rectangle as left, top, right and bottom edges.
+  view.cropAnswer = CropRect{56, 0, 248, 192};
+  window.Command(kIdCrop);
+  EXPECT_EQ(job.cropLeft, 56);
+  EXPECT_EQ(job.cropTop, 0);
+  EXPECT_EQ(job.cropRight, 304);
+  EXPECT_EQ(job.cropBottom, 192);
+  EXPECT_EQ(job.cropOn, 1);
+  // The editor opens again on the row's rectangle.
+  window.Command(kIdCrop);
+  EXPECT_EQ(view.cropsAsked.back().crop, (CropRect{56, 0, 248, 192}));
+
+  // Refused while a disc is open for the preview or a job records.
+  playback.open = true;
+  window.Command(kIdCrop);
+  playback.open = false;
+  Conversion().recording = 1;
+  window.Command(kIdCrop);
+  Conversion().recording = 0;
+  EXPECT_EQ(view.cropsAsked.size(), 3u);
 }
 
 TEST_F(TitleRipperWindowTest, OutputFolderAndProfileChangesRenameTheRows) {
