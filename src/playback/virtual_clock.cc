@@ -95,6 +95,17 @@ void CVirtualClock::AdjustToSample(int64_t streamTime, int64_t frameStart) {
   m_behind = 0;
   const int64_t due = static_cast<int64_t>(static_cast<uint64_t>(streamTime) + static_cast<uint64_t>(frameStart));
   const int64_t lag = Difference(due, m_virtualTime);
+  if (lag > kJumpRange) {
+    // The disc's time line jumped forward (reading went on past a damaged
+    // part): catching up in real time would stall the conversion for the
+    // whole gap, longer than the encoder waits for material. Move to the
+    // frame at once; the capture's repair closes the gap in the output.
+    m_virtualTime = due;
+    if (GetSchedule()->GetAdviseCount() > 0) GetSchedule()->GetEvent().Set();
+    m_modeChanged = 0;
+    m_stepCounter = 0;
+    return;
+  }
   bool behind = false;
   const int64_t step = StepForLag(lag, &behind);
   if (behind) m_behind = 1;

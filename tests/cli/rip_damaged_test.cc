@@ -44,6 +44,14 @@ Damaged ZerosToTheEndOfTitleOne(const test::TempDir& work) {
   return {copy.disc, copy.least, copy.most};
 }
 
+// 1 MiB of zeros a fifth into the VOB: title 1 goes on after them, and so
+// must the conversion (the clock jumps the gap instead of waiting it out).
+Damaged ZerosInTheMiddleOfTitleOne(const test::TempDir& work) {
+  const test::ZeroedCopy copy = test::ShortWithZeros(work, kDiscs, 0.2, kShortTitleOne);
+  if (copy.resume >= kShortTitleOne - 10.0) return {};  // the zeros must leave a readable rest
+  return {copy.disc, copy.least, copy.most};
+}
+
 // "short" as an ISO image cut to half its size: title 1 runs past the cut.
 Damaged IsoCutInHalf(const test::TempDir& work) {
   const std::string iso = work / "short.iso";
@@ -61,6 +69,7 @@ TEST(RipDamagedDisc, SaysHowMuchOfTheTitleIsMissingAndWhere) {
     bool json;
   } cases[] = {
       {"zeros to the end of title 1", ZerosToTheEndOfTitleOne, true},
+      {"zeros in the middle of title 1", ZerosInTheMiddleOfTitleOne, false},
       {"ISO image cut in half", IsoCutInHalf, false},
   };
   for (const Case& c : cases) {

@@ -87,6 +87,7 @@ TEST_F(VirtualClockTest, FrameReportsPullTheClockByTheLagTable) {
     int64_t move;  // step plus the extra 250,000 from steps of 50,000 on
     bool behind;
   } cases[] = {
+      {35000000, 35000000, false}, {10000001, 10000001, false}, {10000000, 950000, true},
       {3500000, 950000, true},  {1000001, 950000, true}, {1000000, 950000, false}, {900000, 850000, false},
       {800000, 750000, false},  {700000, 650000, false}, {600000, 550000, false},  {500000, 450000, false},
       {450000, 450000, false},  {400000, 350000, false}, {300000, 300000, false},  {200001, 300000, false},
