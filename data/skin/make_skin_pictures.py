@@ -40,6 +40,12 @@ GLYPHS = {
     "about": f'<circle cx="12" cy="7" r="1.6" {F}/><path d="M12 11v7M10 18h4" {S}/>',
     "help": f'<path d="M8.8 8.6a3.3 3.3 0 1 1 4.6 3c-.9.4-1.4 1.1-1.4 2v.8" {S}/><circle cx="12" cy="18" r="1.5" {F}/>',
     "home": f'<path d="M4 11.5L12 4.5l8 7M6.5 9.5V19h11V9.5" {S}/><path d="M10 19v-5h4v5" {S}/>',
+    # The player's chapter steps, DVD menu and sound.
+    "previous": f'<path d="M6 6v12" {S}/><path d="M18 6.5v11l-9-5.5z" {F}/>',
+    "next": f'<path d="M18 6v12" {S}/><path d="M6 6.5v11l9-5.5z" {F}/>',
+    "menu": f'<rect x="4" y="5" width="16" height="14" rx="2" {S}/><path d="M8 10h8M8 14h5" {A}/>',
+    "sound": f'<path d="M4 9.5h3.5L12 6v12l-4.5-3.5H4z" {F}/><path d="M15 9a4 4 0 0 1 0 6M17.5 6.5a7.5 7.5 0 0 1 0 11" {S}/>',
+    "muted": f'<path d="M4 9.5h3.5L12 6v12l-4.5-3.5H4z" {F}/><path d="M15 9.5l5 5M20 9.5l-5 5" {A}/>',
     # The crop dialogs' line moves.
     "up": f'<path d="M12 19V5M6 11l6-6 6 6" {S}/>',
     "down": f'<path d="M12 5v14M6 13l6 6 6-6" {S}/>',

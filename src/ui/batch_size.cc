@@ -7,7 +7,7 @@
 
 namespace tarn {
 
-double EstimatedRowMB(const RipJob& job, const AVOutputProfile& profile) {
+double ProfileRateKbps(const AVOutputProfile& profile) {
   double rate = 0;
   if (profile.listIndex == 307 || profile.listIndex == 308) {
     rate = 172;
@@ -15,7 +15,11 @@ double EstimatedRowMB(const RipJob& job, const AVOutputProfile& profile) {
     if (profile.videoBitrate.valueListCount > 0) rate += std::trunc(platform::ParseDouble(profile.videoBitrate.value));
     if (profile.audioBitrate.valueListCount > 0) rate += std::trunc(platform::ParseDouble(profile.audioBitrate.value));
   }
-  return (job.trimmedEnd - job.trimmedStart) * rate / 1024 / 8;
+  return rate;
+}
+
+double EstimatedRowMB(const RipJob& job, const AVOutputProfile& profile) {
+  return (job.trimmedEnd - job.trimmedStart) * ProfileRateKbps(profile) / 1024 / 8;
 }
 
 bool DoublesBatchEstimate(const AVOutputProfile& profile) {

@@ -7,6 +7,9 @@ namespace tarn {
 
 struct AVOutputProfile;
 
+// The profile's video plus audio bit rate in kbit/s (172 for the wave and
+// au profiles 307 and 308).
+double ProfileRateKbps(const AVOutputProfile& profile);
 // A row's estimate for the profile: its (trimmed) length times the
 // profile's video plus audio bit rate in kbit/s (172 for the wave and au
 // profiles 307 and 308), in megabytes.

@@ -16,7 +16,7 @@
 
 namespace tarn {
 
-CoreRipperPlayback::CoreRipperPlayback(ITitleRipperView& view, tarnplayer::IVideoSink* sink)
+CoreRipperPlayback::CoreRipperPlayback(UserPrompt& view, tarnplayer::IVideoSink* sink)
     : view_(view), sink_(sink), seekEvent_(platform::NamedEvents::Create(kSafeSearchEventName)) {
   seekEvent_->Reset();  // not signalled at start
 }
@@ -26,12 +26,25 @@ CoreRipperPlayback::~CoreRipperPlayback() {
   platform::NamedEvents::Remove(kSafeSearchEventName);
 }
 
+void CoreRipperPlayback::Bind(CTitleRipperBatch* batch) {
+  batch_ = batch;
+  queue_ = batch ? &batch->Queue() : nullptr;
+}
+
+void CoreRipperPlayback::BindPlayer(const platform::MessageQueue* queue, MainMovieSeek* mainMovie) {
+  batch_ = nullptr;
+  queue_ = queue;
+  kind_ = PlaybackWindowKind::PlayerRecorder;
+  mainMovie_ = mainMovie;
+}
+
 bool CoreRipperPlayback::IsOpen() const { return CurrentCore() != nullptr; }
 bool CoreRipperPlayback::EngineLoaded() const { return CurrentCore() != nullptr; }
 
 bool CoreRipperPlayback::OpenDisc(const std::string& folder) {
   PlaybackWindow window;
-  window.kind = PlaybackWindowKind::TitleRipper;
+  window.kind = kind_;
+  window.mainMovie = mainMovie_;
   window.callback = this;
   window.owner = this;
   window.host = this;
@@ -217,33 +230,35 @@ bool CoreRipperPlayback::SelectSubtitleStream(int stream) {
   return done;
 }
 
-void CoreRipperPlayback::SetPaneSize(int width, int height) {
-  paneWidth_ = width > 0 ? width : 0;
-  paneHeight_ = height > 0 ? height : 0;
-  if (CDvdMpcCore* core = CurrentCore()) {
-    core->Size();
-    core->LayoutVideo();
-  }
-}
+void CoreRipperPlayback::SetPaneSize(int width, int height) { pane_.Resized(width, height); }
 
 void CoreRipperPlayback::LayoutVideo() {
   if (CDvdMpcCore* core = CurrentCore()) core->LayoutVideo();
 }
 
-void CoreRipperPlayback::VideoKeyUp(int key) {
-  if (CDvdMpcCore* core = CurrentCore()) core->KeyUp(key);
+void CoreRipperPlayback::VideoKeyUp(int key) { pane_.KeyUp(key); }
+void CoreRipperPlayback::VideoMouseMove(int x, int y) { pane_.MouseMove(x, y); }
+void CoreRipperPlayback::VideoLeftButtonUp(int x, int y) { pane_.LeftButtonUp(x, y); }
+void CoreRipperPlayback::VideoRightButtonDown() { pane_.RightButtonDown(); }
+
+void CoreRipperPlayback::SetVolume(int volume) {
+  if (CDvdMpcCore* core = CurrentCore()) core->SetVolume(volume);
 }
 
-void CoreRipperPlayback::VideoMouseMove(int x, int y) {
-  if (CDvdMpcCore* core = CurrentCore()) core->MouseMove(x, y);
+bool CoreRipperPlayback::MenuButtons(uint32_t* available, uint32_t* current) {
+  CDvdMpcCore* core = CurrentCore();
+  return core && tarnplayer::Succeeded(core->GetCurrentButton(available, current));
 }
 
-void CoreRipperPlayback::VideoLeftButtonUp(int x, int y) {
-  if (CDvdMpcCore* core = CurrentCore()) core->LeftButtonUp(x, y);
+void CoreRipperPlayback::ActivateButton() {
+  if (CDvdMpcCore* core = CurrentCore()) core->ActivateButton();
 }
 
-void CoreRipperPlayback::VideoRightButtonDown() {
-  if (CDvdMpcCore* core = CurrentCore()) core->RightButtonDown();
+void CoreRipperPlayback::StopPlayback() {
+  if (CDvdMpcCore* core = CurrentCore()) {
+    core->StopMedia();
+    core->Stop();
+  }
 }
 
 int CoreRipperPlayback::ClockMode() const { return GetClockMode(); }
@@ -253,6 +268,15 @@ void CoreRipperPlayback::SetSeekPending(bool pending) { tarn::SeekPending() = pe
 
 void CoreRipperPlayback::OnTimeUpdate() {
   if (batch_) batch_->OnTimeUpdate();
+  else if (window_) window_->OnTimeUpdate();
+}
+
+void CoreRipperPlayback::OnOperationInhibited() {
+  if (window_) window_->OnOperationInhibited();
+}
+
+void CoreRipperPlayback::OnButtonChange() {
+  if (window_) window_->OnButtonChange();
 }
 
 void CoreRipperPlayback::OnDomainChange(int32_t domain) {
@@ -280,14 +304,11 @@ void CoreRipperPlayback::OnRateChange(int32_t rate) {
 }
 
 intptr_t CoreRipperPlayback::SendToWindow(uint32_t message, intptr_t wparam, intptr_t lparam) {
-  return batch_ ? batch_->Queue().Send(message, wparam, lparam) : 0;
+  return queue_ ? queue_->Send(message, wparam, lparam) : 0;
 }
 
-platform::QueueId CoreRipperPlayback::QueueId() const { return batch_ ? batch_->Queue().Id() : 0; }
+platform::QueueId CoreRipperPlayback::QueueId() const { return queue_ ? queue_->Id() : 0; }
 
-void CoreRipperPlayback::ClientSize(int32_t* width, int32_t* height) const {
-  *width = paneWidth_;
-  *height = paneHeight_;
-}
+void CoreRipperPlayback::ClientSize(int32_t* width, int32_t* height) const { pane_.ClientSize(width, height); }
 
 }  // namespace tarn

@@ -94,6 +94,15 @@ class IRipperPlayback {
   virtual void VideoLeftButtonUp(int /*x*/, int /*y*/) {}
   virtual void VideoRightButtonDown() {}
 
+  // The player's controls: the volume (0..100), the disc menu's buttons
+  // (available, current; false when they cannot be read) and the press of
+  // the highlighted one, and the stop that ends the engine's capture and
+  // stops the core before it is destroyed.
+  virtual void SetVolume(int /*volume*/) {}
+  virtual bool MenuButtons(uint32_t* /*available*/, uint32_t* /*current*/) { return false; }
+  virtual void ActivateButton() {}
+  virtual void StopPlayback() {}
+
   virtual int ClockMode() const = 0;
   virtual void SetClockMode(int mode) = 0;
   virtual bool SeekPending() const = 0;

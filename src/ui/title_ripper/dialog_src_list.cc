@@ -140,9 +140,7 @@ bool CDialogSrcList::OnCommand(int id) {
     OpenDriveCommand(id);
     return true;
   }
-  if (InRange(id, kCmdFirstChapter, kCmdFirstChapter + 99) || InRange(id, kCmdFirstTitle, kCmdFirstTitle + 99) ||
-      InRange(id, kCmdTitleMenu, kCmdChapterMenu) || id == kCmdShowSubtitle ||
-      InRange(id, kCmdFirstSubtitle, kCmdFirstSubtitle + 31) || InRange(id, kCmdFirstAudio, kCmdFirstAudio + 7)) {
+  if (IsDvdMenuCommand(id)) {
     DvdMenuCommand(id);
     return true;
   }
@@ -282,22 +280,7 @@ void CDialogSrcList::ChapterStep(bool next) {
   batch_.OnTimeUpdate();
 }
 
-void CDialogSrcList::DvdMenuCommand(int id) {
-  if (!playback_.IsOpen()) return;
-  if (InRange(id, kCmdFirstTitle, kCmdFirstTitle + 99)) {
-    playback_.PlayTitle(id - (kCmdFirstTitle - 1));
-  } else if (InRange(id, kCmdFirstChapter, kCmdFirstChapter + 99)) {
-    playback_.PlayChapter(id - (kCmdFirstChapter - 1));
-  } else if (InRange(id, kCmdTitleMenu, kCmdChapterMenu)) {
-    if (!Recording()) playback_.ToggleMenu(id - kCmdTitleMenu + 2);
-  } else if (id == kCmdShowSubtitle) {
-    playback_.ShowSubtitle(!playback_.MenuState().subtitlesShown);
-  } else if (InRange(id, kCmdFirstAudio, kCmdFirstAudio + 7)) {
-    playback_.SelectAudioStream(id - kCmdFirstAudio);
-  } else if (InRange(id, kCmdFirstSubtitle, kCmdFirstSubtitle + 31)) {
-    playback_.SelectSubtitleStream(id - kCmdFirstSubtitle);
-  }
-}
+void CDialogSrcList::DvdMenuCommand(int id) { RunDvdMenuCommand(id, playback_, Recording()); }
 
 // The DVD menu at the mouse, only with an open disc and not while a job records.
 void CDialogSrcList::OnContextMenu() {

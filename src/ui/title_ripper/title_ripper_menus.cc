@@ -53,7 +53,32 @@ std::vector<MenuItem> Named(int firstId, int maxCount, const std::vector<std::st
   return items;
 }
 
+bool InRange(int id, int first, int last) { return id >= first && id <= last; }
+
 }  // namespace
+
+bool IsDvdMenuCommand(int id) {
+  return InRange(id, kCmdFirstChapter, kCmdFirstChapter + 99) || InRange(id, kCmdFirstTitle, kCmdFirstTitle + 99) ||
+         InRange(id, kCmdTitleMenu, kCmdChapterMenu) || id == kCmdShowSubtitle ||
+         InRange(id, kCmdFirstSubtitle, kCmdFirstSubtitle + 31) || InRange(id, kCmdFirstAudio, kCmdFirstAudio + 7);
+}
+
+void RunDvdMenuCommand(int id, IRipperPlayback& playback, bool recording) {
+  if (!playback.IsOpen()) return;
+  if (InRange(id, kCmdFirstTitle, kCmdFirstTitle + 99)) {
+    playback.PlayTitle(id - (kCmdFirstTitle - 1));
+  } else if (InRange(id, kCmdFirstChapter, kCmdFirstChapter + 99)) {
+    playback.PlayChapter(id - (kCmdFirstChapter - 1));
+  } else if (InRange(id, kCmdTitleMenu, kCmdChapterMenu)) {
+    if (!recording) playback.ToggleMenu(id - kCmdTitleMenu + 2);
+  } else if (id == kCmdShowSubtitle) {
+    playback.ShowSubtitle(!playback.MenuState().subtitlesShown);
+  } else if (InRange(id, kCmdFirstAudio, kCmdFirstAudio + 7)) {
+    playback.SelectAudioStream(id - kCmdFirstAudio);
+  } else if (InRange(id, kCmdFirstSubtitle, kCmdFirstSubtitle + 31)) {
+    playback.SelectSubtitleStream(id - kCmdFirstSubtitle);
+  }
+}
 
 std::vector<MenuItem> SourceMenu(const std::vector<DriveMenuItem>& drives) {
   std::vector<MenuItem> items;

@@ -23,4 +23,12 @@ std::vector<MenuItem> GridMenu();
 // placeholder ("No Audio", "No Subtitle", "No Title", "No Charpter").
 std::vector<MenuItem> DvdMenu(const DiscMenuState& disc, int domain);
 
+// True for the DVD menu's navigation and stream commands: titles
+// (1201..1300), chapters (1100..1199), the disc menus (32777..32782), "Show
+// Subtitle" (32789), subtitles (32801..32832) and audio (32901..32908).
+bool IsDvdMenuCommand(int id);
+// Runs such a command on the open disc; the disc menus are not opened while
+// a recording runs.
+void RunDvdMenuCommand(int id, IRipperPlayback& playback, bool recording);
+
 }  // namespace tarn

@@ -8,6 +8,7 @@
 #include "platform/qt/desktop_services.h"
 #include "ui/common/disc_open_target.h"
 #include "ui/qt/app/runtime_problem_dialog.h"
+#include "ui/qt/player_recorder/player_recorder_window.h"
 #include "ui/qt/title_ripper/title_ripper_window.h"
 #include "ui/qt/widgets/notifier.h"
 #include "ui/qt/widgets/queue_pump.h"
@@ -25,7 +26,7 @@ int ApplicationHost::Ask(PromptIcon icon, std::string_view text, std::string_vie
 
 void ApplicationHost::Pump() { PumpGuiThread(); }
 
-bool ApplicationHost::CanOpen(MainWindowKind kind) const { return kind == MainWindowKind::kTitleRipper; }
+bool ApplicationHost::CanOpen(MainWindowKind) const { return true; }
 
 void ApplicationHost::StartMainWindow(MainWindowKind kind) {
   // A window switched away from has closed itself; it goes now.
@@ -40,9 +41,9 @@ void ApplicationHost::CreateWindow(MainWindowKind kind) {
   hosted.link->SetWakeHook(QtWakeHook());
   MainWindowContext context = context_;
   context.link = hosted.link.get();
-  // Only the title ripper exists so far; CanOpen() keeps the controller
-  // from asking for the other kind.
-  QMainWindow* window = new TitleRipperWindow(context);
+  QMainWindow* window = kind == MainWindowKind::kTitleRipper
+                           ? static_cast<QMainWindow*>(new TitleRipperWindow(context))
+                           : static_cast<QMainWindow*>(new PlayerRecorderWindow(context));
   SetStyleClass(*window, kMainDialogClass);
   hosted.window = window;
   windows_.push_back(std::move(hosted));

@@ -1,0 +1,22 @@
+#pragma once
+// The status a running conversion shows while playback moves on: once per
+// 5 seconds of playback the rip progress record takes the new position, and
+// the progress bar and the status line ("Total time: ...; Elapsed Time:
+// ...; Finished 12.34%;") are computed from it. Both main windows use it
+// from their time update.
+#include <cstdint>
+#include <string>
+
+#include "jobs/timecode.h"
+
+namespace tarn {
+
+// "hh:mm:ss" of whole seconds (negative counts as 0).
+std::string Hms(int64_t seconds);
+
+// False when less than 5 seconds of playback passed since the last status
+// (nothing changes then); otherwise the record is updated and the bar's
+// percent and the status line are returned.
+bool RecordingStatusDue(const DVD_HMSF_TIMECODE& now, int rate, int* percent, std::string* line);
+
+}  // namespace tarn
