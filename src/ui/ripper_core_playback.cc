@@ -230,16 +230,34 @@ bool CoreRipperPlayback::SelectSubtitleStream(int stream) {
   return done;
 }
 
-void CoreRipperPlayback::SetPaneSize(int width, int height) { pane_.Resized(width, height); }
+void CoreRipperPlayback::SetPaneSize(int width, int height) {
+  paneWidth_ = width > 0 ? width : 0;
+  paneHeight_ = height > 0 ? height : 0;
+  if (CDvdMpcCore* core = CurrentCore()) {
+    core->Size();
+    core->LayoutVideo();
+  }
+}
 
 void CoreRipperPlayback::LayoutVideo() {
   if (CDvdMpcCore* core = CurrentCore()) core->LayoutVideo();
 }
 
-void CoreRipperPlayback::VideoKeyUp(int key) { pane_.KeyUp(key); }
-void CoreRipperPlayback::VideoMouseMove(int x, int y) { pane_.MouseMove(x, y); }
-void CoreRipperPlayback::VideoLeftButtonUp(int x, int y) { pane_.LeftButtonUp(x, y); }
-void CoreRipperPlayback::VideoRightButtonDown() { pane_.RightButtonDown(); }
+void CoreRipperPlayback::VideoKeyUp(int key) {
+  if (CDvdMpcCore* core = CurrentCore()) core->KeyUp(key);
+}
+
+void CoreRipperPlayback::VideoMouseMove(int x, int y) {
+  if (CDvdMpcCore* core = CurrentCore()) core->MouseMove(x, y);
+}
+
+void CoreRipperPlayback::VideoLeftButtonUp(int x, int y) {
+  if (CDvdMpcCore* core = CurrentCore()) core->LeftButtonUp(x, y);
+}
+
+void CoreRipperPlayback::VideoRightButtonDown() {
+  if (CDvdMpcCore* core = CurrentCore()) core->RightButtonDown();
+}
 
 void CoreRipperPlayback::SetVolume(int volume) {
   if (CDvdMpcCore* core = CurrentCore()) core->SetVolume(volume);
@@ -309,6 +327,9 @@ intptr_t CoreRipperPlayback::SendToWindow(uint32_t message, intptr_t wparam, int
 
 platform::QueueId CoreRipperPlayback::QueueId() const { return queue_ ? queue_->Id() : 0; }
 
-void CoreRipperPlayback::ClientSize(int32_t* width, int32_t* height) const { pane_.ClientSize(width, height); }
+void CoreRipperPlayback::ClientSize(int32_t* width, int32_t* height) const {
+  *width = paneWidth_;
+  *height = paneHeight_;
+}
 
 }  // namespace tarn
