@@ -230,34 +230,16 @@ bool CoreRipperPlayback::SelectSubtitleStream(int stream) {
   return done;
 }
 
-void CoreRipperPlayback::SetPaneSize(int width, int height) {
-  paneWidth_ = width > 0 ? width : 0;
-  paneHeight_ = height > 0 ? height : 0;
-  if (CDvdMpcCore* core = CurrentCore()) {
-    core->Size();
-    core->LayoutVideo();
-  }
-}
+void CoreRipperPlayback::SetPaneSize(int width, int height) { pane_.Resized(width, height); }
 
 void CoreRipperPlayback::LayoutVideo() {
   if (CDvdMpcCore* core = CurrentCore()) core->LayoutVideo();
 }
 
-void CoreRipperPlayback::VideoKeyUp(int key) {
-  if (CDvdMpcCore* core = CurrentCore()) core->KeyUp(key);
-}
-
-void CoreRipperPlayback::VideoMouseMove(int x, int y) {
-  if (CDvdMpcCore* core = CurrentCore()) core->MouseMove(x, y);
-}
-
-void CoreRipperPlayback::VideoLeftButtonUp(int x, int y) {
-  if (CDvdMpcCore* core = CurrentCore()) core->LeftButtonUp(x, y);
-}
-
-void CoreRipperPlayback::VideoRightButtonDown() {
-  if (CDvdMpcCore* core = CurrentCore()) core->RightButtonDown();
-}
+void CoreRipperPlayback::VideoKeyUp(int key) { pane_.KeyUp(key); }
+void CoreRipperPlayback::VideoMouseMove(int x, int y) { pane_.MouseMove(x, y); }
+void CoreRipperPlayback::VideoLeftButtonUp(int x, int y) { pane_.LeftButtonUp(x, y); }
+void CoreRipperPlayback::VideoRightButtonDown() { pane_.RightButtonDown(); }
 
 void CoreRipperPlayback::SetVolume(int volume) {
   if (CDvdMpcCore* core = CurrentCore()) core->SetVolume(volume);
@@ -327,9 +309,6 @@ intptr_t CoreRipperPlayback::SendToWindow(uint32_t message, intptr_t wparam, int
 
 platform::QueueId CoreRipperPlayback::QueueId() const { return queue_ ? queue_->Id() : 0; }
 
-void CoreRipperPlayback::ClientSize(int32_t* width, int32_t* height) const {
-  *width = paneWidth_;
-  *height = paneHeight_;
-}
+void CoreRipperPlayback::ClientSize(int32_t* width, int32_t* height) const { pane_.ClientSize(width, height); }
 
 }  // namespace tarn

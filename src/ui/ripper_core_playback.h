@@ -15,6 +15,7 @@
 #include "playback/host_window.h"
 #include "playback/safe_search.h"
 #include "platform/named_event.h"
+#include "ui/core_pane.h"
 #include "ui/ripper_services.h"
 #include "ui/ripper_view.h"
 
@@ -114,7 +115,7 @@ class CoreRipperPlayback final : public IRipperPlayback,
   IDvdMpcCallback* window_ = nullptr;
   // "DVD SafeSearch", registered under its name while the window lives.
   std::shared_ptr<platform::AutoResetEvent> seekEvent_;
-  int paneWidth_ = 0, paneHeight_ = 0;  // the video pane as the view last reported it
+  CorePane pane_;  // the video pane as the view last reported it
   std::vector<RipJob> jobs_;  // the rows as the seek reads them
 };
 

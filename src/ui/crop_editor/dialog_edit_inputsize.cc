@@ -261,31 +261,11 @@ intptr_t CDialogEditInputsize::SendToWindow(uint32_t message, intptr_t wparam, i
   return queue_.Send(message, wparam, lparam);
 }
 
-void CDialogEditInputsize::ClientSize(int32_t* width, int32_t* height) const {
-  *width = paneWidth_;
-  *height = paneHeight_;
-}
-
-void CDialogEditInputsize::VideoPaneResized(int width, int height) {
-  paneWidth_ = width > 0 ? width : 0;
-  paneHeight_ = height > 0 ? height : 0;
-  if (CDvdMpcCore* core = CurrentCore()) {
-    core->Size();
-    core->LayoutVideo();
-  }
-}
-
-void CDialogEditInputsize::VideoKeyUp(int key) {
-  if (CDvdMpcCore* core = CurrentCore()) core->KeyUp(key);
-}
-
-void CDialogEditInputsize::VideoMouseMove(int x, int y) {
-  if (CDvdMpcCore* core = CurrentCore()) core->MouseMove(x, y);
-}
-
-void CDialogEditInputsize::VideoLeftButtonUp(int x, int y) {
-  if (CDvdMpcCore* core = CurrentCore()) core->LeftButtonUp(x, y);
-}
+void CDialogEditInputsize::ClientSize(int32_t* width, int32_t* height) const { pane_.ClientSize(width, height); }
+void CDialogEditInputsize::VideoPaneResized(int width, int height) { pane_.Resized(width, height); }
+void CDialogEditInputsize::VideoKeyUp(int key) { pane_.KeyUp(key); }
+void CDialogEditInputsize::VideoMouseMove(int x, int y) { pane_.MouseMove(x, y); }
+void CDialogEditInputsize::VideoLeftButtonUp(int x, int y) { pane_.LeftButtonUp(x, y); }
 
 // The DVD menu would offer commands this dialog does not carry out, so the
 // right button shows none here.

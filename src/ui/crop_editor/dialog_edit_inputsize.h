@@ -21,6 +21,7 @@
 #include "playback/host_window.h"
 #include "playback/safe_search.h"
 #include "ui/common/video_pane_input.h"
+#include "ui/core_pane.h"
 #include "ui/crop_editor/crop_dialog_views.h"
 
 namespace tarn {
@@ -112,7 +113,7 @@ class CDialogEditInputsize : public IDvdMpcCallback,
   int32_t domain_ = 0;
   uint32_t chapter_ = 0;
   int sliderPosition_ = 0;
-  int paneWidth_ = 0, paneHeight_ = 0;
+  CorePane pane_;
 };
 
 }  // namespace tarn
