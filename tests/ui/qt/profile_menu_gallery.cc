@@ -2,8 +2,8 @@
 // window with the skin and, over it, the profile menu as it opens on the
 // current profile ("MP4 Player H.264 320x240"), the menu with the mouse
 // resting on a category and then on a profile, or the customisation dialog
-// of the TV profile; the screen is saved to OUT.png. Run under a virtual
-// display to look at them.
+// of the TV profile; the screen (for the dialog, the dialog alone) is saved
+// to OUT.png. Run under a virtual display to look at them.
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
@@ -69,7 +69,10 @@ int main(int argc, char** argv) {
     QTimer::singleShot(1500, [&] {
       auto* dialog = new qt::CustomizeSettingsDialog(catalogue, settings, &window);
       dialog->show();
-      QTimer::singleShot(800, [out] { Save(out); });
+      QTimer::singleShot(800, [dialog, out] {
+        if (!dialog->grab().save(out)) std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
+        QApplication::quit();
+      });
     });
   } else {
     QTimer::singleShot(1500, [&, what, out] {
@@ -80,9 +83,9 @@ int main(int argc, char** argv) {
         return;
       }
       QTimer::singleShot(300, [selector, out] {
-        Hover(selector->Menu()->Categories(), QStringLiteral("Mobile Phone 3GP"));
+        Hover(selector->Menu()->Categories(), QStringLiteral("Portable Game Console"));
         QTimer::singleShot(300, [selector, out] {
-          Hover(selector->Menu()->Profiles(), QStringLiteral("3GP H.263 176x144 AAC"));
+          Hover(selector->Menu()->Profiles(), QStringLiteral("Game Console H.264"));
           QTimer::singleShot(15, [out] { Save(out); });
         });
       });

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
@@ -40,8 +41,10 @@ constexpr int kProfileTitleHeight = 22;
 constexpr int kDescriptionMargin = 90;  // the description box is the list's width less this
 constexpr int kDescriptionBoxHeight = 200;
 
+// Arial, or a face of its width where it is missing.
 QFont MenuFont(int pixels, bool title) {
-  QFont font(QStringLiteral("Arial"));
+  QFont font;
+  font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed")});
   font.setPixelSize(pixels);
   font.setBold(title);
   font.setUnderline(title);
@@ -58,11 +61,17 @@ const QIcon& Picture(const QString& name) {
 QString CategoryPicture(int icon) { return QStringLiteral("profile_%1.svg").arg(icon, 2, 10, QLatin1Char('0')); }
 QString ProfilePicture(int icon) { return QStringLiteral("profile_icon_%1.svg").arg(icon, 2, 10, QLatin1Char('0')); }
 
+// A description as drawn: no line break inside a number such as "H.264".
+QString Unbroken(QString text) {
+  static const QRegularExpression pointBeforeDigit(QStringLiteral("\\.(?=\\d)"));
+  return text.replace(pointBeforeDigit, QStringLiteral(".\u2060"));
+}
+
 // The description's height in its box and the lines it takes there.
 std::pair<int, int> DescriptionSize(const QString& text, int listWidth) {
   const QFontMetrics metrics(MenuFont(11, false));
   const QRect box(0, 0, std::max(listWidth - kDescriptionMargin, 1), kDescriptionBoxHeight);
-  const int height = metrics.boundingRect(box, Qt::TextWordWrap, text).height();
+  const int height = metrics.boundingRect(box, Qt::TextWordWrap, Unbroken(text)).height();
   return {height, metrics.lineSpacing() > 0 ? (height + metrics.lineSpacing() / 2) / metrics.lineSpacing() : 0};
 }
 
@@ -94,7 +103,9 @@ class RowDelegate : public QStyledItemDelegate {
       Picture(CategoryPicture(icon))
           .paint(painter, QRect(r.left() + kIconLeft, r.center().y() - kCategoryIcon / 2 + 1, kCategoryIcon, kCategoryIcon));
       painter->setFont(MenuFont(11, false));
-      const QRect text(r.left() + kCategoryTextLeft, r.top(), r.width() - 2 * kCategoryTextLeft, r.height());
+      // The name runs up to the arrow.
+      const QRect text(r.left() + kCategoryTextLeft, r.top(), r.width() - kCategoryTextLeft - kArrowFromRight - 4,
+                       r.height());
       painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                         painter->fontMetrics().elidedText(title, Qt::ElideRight, text.width()));
       Picture(QStringLiteral("menu_arrow.svg"))
@@ -110,9 +121,10 @@ class RowDelegate : public QStyledItemDelegate {
       painter->drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
                         painter->fontMetrics().elidedText(title, Qt::ElideRight, titleBox.width()));
       painter->setFont(MenuFont(11, false));
+      // In the box the row's height was measured with, so it takes the lines counted.
       painter->drawText(QRect(r.left() + kProfileTextLeft, r.top() + kProfileTitleHeight,
-                              right - r.left() - kProfileTextLeft, r.height() - kProfileTitleHeight),
-                        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, index.data(kTextRole).toString());
+                              std::max(r.width() - kDescriptionMargin, 1), r.height() - kProfileTitleHeight),
+                        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Unbroken(index.data(kTextRole).toString()));
       // The current profile: an amber tick at the title's end.
       if (index.data(kCurrentRole).toBool()) {
         const QRectF mark(right - 15, r.top() + 4, 14, 14);
@@ -146,8 +158,13 @@ ProfileMenuListView::ProfileMenuListView(int listId, QWidget* parent) : QListWid
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setFocusPolicy(Qt::StrongFocus);
-  setStyleSheet(QStringLiteral("QListWidget { background: rgb(243, 254, 255); border: 1px solid rgb(200, 200, 200);"
-                               " color: black; }"));
+  // The menu's own colours and slim scroll bars, whatever the skin says.
+  setStyleSheet(QStringLiteral(
+      "QListWidget { background: rgb(243, 254, 255); border: 1px solid rgb(200, 200, 200); color: black; }"
+      "QScrollBar:vertical { width: 8px; background: rgb(243, 254, 255); margin: 0; }"
+      "QScrollBar::handle:vertical { background: rgb(200, 200, 200); border-radius: 3px; min-height: 24px; }"
+      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
   hoverTimer_.setSingleShot(true);
   hoverTimer_.setInterval(kHoverTimerMs);
   connect(&hoverTimer_, &QTimer::timeout, this, [this] {
@@ -178,7 +195,7 @@ void ProfileMenuListView::Show(const ProfileMenuList& list) {
       it->setData(kIconRole, row.icon);
       it->setData(kTextRole, text);
       it->setData(kCurrentRole, row.current);
-      it->setToolTip(text);
+      it->setToolTip(text.isEmpty() ? it->text() : text);  // a category's name may not fit its row
       it->setData(Qt::AccessibleDescriptionRole,
                   row.current ? QStringLiteral("Current profile. ") + text : text);
     }
