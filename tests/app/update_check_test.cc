@@ -4,22 +4,16 @@
 // status, a transfer broken off, a server that never answers).
 #include "app/update_check.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <atomic>
 #include <chrono>
 #include <ctime>
-#include <mutex>
 #include <thread>
-#include <vector>
 
 #include "app/settings.h"
+#include "loopback_http_server.h"
 #include "platform/message_queue.h"
 #include "platform/qt/qt_internet_client.h"
 #include "profiles/profile_catalogue.h"
@@ -28,88 +22,7 @@
 namespace tarn {
 namespace {
 
-// A one-request-at-a-time HTTP server on a free loopback port. It answers
-// every request with `status` and `body`, or, when silent, accepts and
-// keeps the connection open without a word; `cutAfter` >= 0 announces the
-// whole body but closes after that many bytes.
-class LoopbackServer {
- public:
-  struct Answer {
-    int status = 200;
-    std::string body;
-    bool silent = false;
-    int cutAfter = -1;
-  };
-
-  explicit LoopbackServer(Answer answer) : answer_(std::move(answer)) {
-    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    EXPECT_EQ(::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    EXPECT_EQ(::listen(listen_, 8), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { Serve(); });
-  }
-
-  ~LoopbackServer() {
-    stop_ = true;
-    thread_.join();
-    for (int fd : open_) ::close(fd);
-    ::close(listen_);
-  }
-
-  std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-  std::vector<std::string> Requests() const {
-    std::lock_guard lock(mutex_);
-    return requests_;
-  }
-
- private:
-  void Serve() {
-    while (!stop_) {
-      pollfd p{listen_, POLLIN, 0};
-      if (::poll(&p, 1, 50) <= 0) continue;
-      const int fd = ::accept(listen_, nullptr, nullptr);
-      if (fd < 0) continue;
-      std::string request;
-      char buffer[1024];
-      while (request.find("\r\n\r\n") == std::string::npos) {
-        pollfd r{fd, POLLIN, 0};
-        if (::poll(&r, 1, 2000) <= 0) break;
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        request.append(buffer, static_cast<size_t>(n));
-      }
-      {
-        std::lock_guard lock(mutex_);
-        requests_.push_back(request);
-      }
-      if (answer_.silent) {
-        open_.push_back(fd);
-        continue;
-      }
-      const std::string sent =
-          answer_.cutAfter >= 0 ? answer_.body.substr(0, static_cast<size_t>(answer_.cutAfter)) : answer_.body;
-      const std::string reply = "HTTP/1.1 " + std::to_string(answer_.status) + " Answer\r\nContent-Length: " +
-                                std::to_string(answer_.body.size()) + "\r\nConnection: close\r\n\r\n" + sent;
-      (void)!::write(fd, reply.data(), reply.size());
-      ::close(fd);
-    }
-  }
-
-  Answer answer_;
-  int listen_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  mutable std::mutex mutex_;
-  std::vector<std::string> requests_;
-  std::vector<int> open_;
-};
+using LoopbackServer = test::LoopbackHttpServer;
 
 class UpdateCheckTest : public ::testing::Test {
  protected:
@@ -341,6 +254,8 @@ TEST_F(UpdateCheckTest, ASilentServerIsGivenUpWhileTheCallerStaysResponsive) {
   EXPECT_EQ(settings.lastUpdateCheck, 1'900'000'000);
   EXPECT_EQ(server.Requests().size(), 1u);
   EXPECT_GT(posted, 10);
+  for (int i = 0; i < 100 && server.ClosedByClient() == 0; ++i) platform::PumpingSleep(20);
+  EXPECT_EQ(server.ClosedByClient(), 1);
 }
 
 // Ending the program while the server is silent ends the check at once.

@@ -17,26 +17,10 @@ namespace tarn {
 namespace {
 
 pid_t Start(const std::string& home, const std::vector<std::string>& args) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("TARN_ORVANE_HOME", home.c_str(), 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const std::string program = test::ProgramDir() + "tarn-orvane";
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  return pid;
+  return test::StartDesktopProgram(test::ProgramDir() + "tarn-orvane", home, args);
 }
 
-int WaitExit(pid_t pid) {
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using test::WaitExit;
 
 // True once a process holds the instance lock of `home`, read from
 // /proc/locks so that looking never takes the lock itself.

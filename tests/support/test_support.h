@@ -38,6 +38,14 @@ struct RunResult {
 // Runs `command` with sh, stdin from /dev/null, and collects its output.
 RunResult Shell(const std::string& command);
 
+// Starts the desktop program `program` (a path) on Qt's offscreen
+// platform with `home` as its settings folder and the dummy sound driver;
+// the child's id, or -1.
+int StartDesktopProgram(const std::string& program, const std::string& home, const std::vector<std::string>& args);
+// Waits for a child: its exit status, 128 + N when signal N ended it, -1
+// when it cannot be waited for.
+int WaitExit(int pid);
+
 // The build's program folder (data files and component libraries), ending in "/".
 std::string ProgramDir();
 std::string SourceDir();
