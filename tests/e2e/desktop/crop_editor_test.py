@@ -100,9 +100,11 @@ def grid_rows(table):
     return rows
 
 
-def screenshot(path):
-    if path:
-        subprocess.run(["import", "-window", "root", path], check=False)
+def screenshot(path, accessible):
+    """The screen's part where `accessible` lies, as a picture file."""
+    e = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (e.width, e.height, e.x, e.y), path],
+                   check=False)
 
 
 def picture_at(path, seconds, width, height):
@@ -175,7 +177,7 @@ def main():
         wait_for("the trimmed aspect", lambda: aspect().name == "Trimed video aspect ratio: 1.41", 10)
         if SCREENSHOT:
             time.sleep(1.5)  # a few pictures with the moved lines
-            screenshot(SCREENSHOT)
+            screenshot(SCREENSHOT, editor)
         press(editor, "OK")
         wait_for("the editor closed", lambda: find(app, by_name_role("Video Crop", pyatspi.ROLE_DIALOG)) is None, 20)
 

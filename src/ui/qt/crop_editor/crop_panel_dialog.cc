@@ -19,7 +19,6 @@ CropPanelDialog::CropPanelDialog(QWidget* owner, platform::QueueId ownerQueue)
   setWindowTitle(QString::fromUtf8(kCropDialogCaption));
   SetStyleClass(*this, kGenDialogClass);
   setModal(false);
-  setAttribute(Qt::WA_DeleteOnClose);
   logic_ = std::make_unique<CDialogInputSizeSetting>(*this, ownerQueue);
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -53,10 +52,12 @@ int CropPanelDialog::Ask(PromptIcon icon, std::string_view text, std::string_vie
 
 void CropPanelDialog::SetAspectText(const std::string& text) { lines_->SetAspectText(QString::fromStdString(text)); }
 
+// The panel hides and deletes itself once the event that ended it is done.
 void CropPanelDialog::EndDialog(bool ok) {
   ending_ = true;
   done(ok ? QDialog::Accepted : QDialog::Rejected);
-  close();  // a modeless dialog is deleted on close
+  hide();
+  deleteLater();
 }
 
 void CropPanelDialog::closeEvent(QCloseEvent* event) {
