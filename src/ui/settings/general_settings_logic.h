@@ -26,13 +26,8 @@ enum GeneralSettingsControl : int {
 inline constexpr const char* kGeneralSettingTitle = "General Setting";
 inline constexpr int kGeneralSettingTemplate = 214;
 
-// The dialog's controls from top to bottom with their texts; the labels
-// of the folder field, the start screen and the thread list first in
-// their rows.
-struct SettingsControlText {
-  int id;
-  const char* text;
-};
+// The dialog's controls from top to bottom with their texts (a field's
+// or list's text is its label).
 inline constexpr std::array<SettingsControlText, 10> kGeneralSettingsTexts{{
     {kIdGeneralOutputFolder, "Output Folder:"},
     {kIdGeneralBrowse, "..."},

@@ -36,12 +36,9 @@ inline constexpr int kOutputSettingTemplate = 215;
 inline constexpr int kQuickSettingsDropWidth = 290;
 inline constexpr int kBeforeRecordingRowHeight = 30;
 
-struct OutputSettingsText {
-  int id;
-  const char* text;
-};
-// The dialog's labels and buttons from top to bottom.
-inline constexpr std::array<OutputSettingsText, 10> kOutputSettingsTexts{{
+// The dialog's controls from top to bottom with their texts (a field's or
+// list's text is its label).
+inline constexpr std::array<SettingsControlText, 10> kOutputSettingsTexts{{
     {kIdOutputProfile, "Output Profile:"},
     {kIdOutputQuickSettings, "Profile Setting:"},
     {kIdOutputCustomize, "..."},

@@ -4,6 +4,12 @@
 
 namespace tarn {
 
+const char* ControlText(std::span<const SettingsControlText> texts, int id) {
+  for (const SettingsControlText& t : texts)
+    if (t.id == id) return t.text;
+  return "";
+}
+
 std::string PickedFolderText(const std::string& picked) { return platform::WithTrailingSlash(picked); }
 
 }  // namespace tarn

@@ -2,6 +2,7 @@
 // What the two settings dialogs need of their widgets: texts, check boxes,
 // lists, the folder picker and the end of the dialog. The Qt dialogs
 // implement it; tests record the calls and answer for the user.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,14 @@ inline constexpr int kIdSettingsDialogOk = 1;
 inline constexpr int kIdSettingsDialogCancel = 2;
 
 inline constexpr const char* kSelectOutputFolderTitle = "Select output folder";
+
+// A control of a dialog and its text.
+struct SettingsControlText {
+  int id;
+  const char* text;
+};
+// The text of control `id` in `texts`; empty when it has none.
+const char* ControlText(std::span<const SettingsControlText> texts, int id);
 
 class SettingsDialogView {
  public:

@@ -1,27 +1,16 @@
 #include "ui/qt/settings/general_settings_dialog.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace tarn::qt {
 
-namespace {
-
-QString TextOf(int id) {
-  for (const SettingsControlText& t : kGeneralSettingsTexts)
-    if (t.id == id) return QString::fromLatin1(t.text);
-  return {};
-}
-
-}  // namespace
-
 GeneralSettingsDialog::GeneralSettingsDialog(AppSettings& settings, QWidget* parent)
-    : SettingsDialogBase(kGeneralSettingTemplate, kGeneralSettingTitle, parent), logic_(settings, *this) {
+    : SettingsDialogBase(kGeneralSettingTemplate, kGeneralSettingTitle, kGeneralSettingsTexts, parent),
+      logic_(settings, *this) {
   auto* folder = Add(kIdGeneralOutputFolder, new QLineEdit(this));
   folder->setMinimumWidth(300);
   auto* browse = Add(kIdGeneralBrowse, new QPushButton(TextOf(kIdGeneralBrowse), this));
@@ -40,7 +29,7 @@ GeneralSettingsDialog::GeneralSettingsDialog(AppSettings& settings, QWidget* par
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(10);
   grid->setVerticalSpacing(10);
-  grid->addWidget(LabelFor("Output Folder:", *folder), 0, 0);
+  grid->addWidget(LabelFor(kIdGeneralOutputFolder), 0, 0);
   auto* folderRow = new QHBoxLayout;
   folderRow->setSpacing(4);
   folderRow->addWidget(folder, 1);
@@ -57,30 +46,18 @@ GeneralSettingsDialog::GeneralSettingsDialog(AppSettings& settings, QWidget* par
   startRow->addWidget(list);
   startRow->addStretch(1);
   grid->addLayout(startRow, 3, 1);
-  grid->addWidget(LabelFor("Encoder Using Threads:", *threads), 4, 0);
+  grid->addWidget(LabelFor(kIdGeneralThreads), 4, 0);
   auto* threadRow = new QHBoxLayout;
   threadRow->addWidget(threads);
   threadRow->addStretch(1);
   grid->addLayout(threadRow, 4, 1);
   grid->addWidget(preview, 5, 0, 1, 2);
   grid->setColumnStretch(1, 1);
+  LayOut(grid);
 
-  auto* buttons = new QDialogButtonBox(this);
-  auto* save = Add(kIdSettingsDialogOk, buttons->addButton(TextOf(kIdSettingsDialogOk), QDialogButtonBox::AcceptRole));
-  Add(kIdSettingsDialogCancel, buttons->addButton(TextOf(kIdSettingsDialogCancel), QDialogButtonBox::RejectRole));
-  save->setDefault(true);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(20, 18, 20, 14);
-  layout->setSpacing(16);
-  layout->addLayout(grid);
-  layout->addWidget(buttons);
-
-  for (int id : std::initializer_list<int>{kIdGeneralBrowse, kIdGeneralDvdPlayer, kIdGeneralListDialog, kIdSettingsDialogOk,
-                 kIdSettingsDialogCancel}) {
-    connect(static_cast<QAbstractButton*>(Control(id)), &QAbstractButton::clicked, this,
-            [this, id] { logic_.Clicked(id); });
-  }
+  ForwardClicks({kIdGeneralBrowse, kIdGeneralDvdPlayer, kIdGeneralListDialog, kIdSettingsDialogOk,
+                 kIdSettingsDialogCancel},
+                [this](int id) { logic_.Clicked(id); });
   logic_.Init();
 }
 

@@ -2,12 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "app/user_messages.h"
 #include "platform/qt/desktop_services.h"
@@ -18,19 +15,9 @@
 
 namespace tarn::qt {
 
-namespace {
-
-QString TextOf(int id) {
-  for (const OutputSettingsText& t : kOutputSettingsTexts)
-    if (t.id == id) return QString::fromLatin1(t.text);
-  return {};
-}
-
-}  // namespace
-
 OutputSettingsDialog::OutputSettingsDialog(AppSettings& settings, ProfileCatalogue& catalogue, bool beforeRecording,
                                            QWidget* parent)
-    : SettingsDialogBase(kOutputSettingTemplate, kOutputSettingTitle, parent),
+    : SettingsDialogBase(kOutputSettingTemplate, kOutputSettingTitle, kOutputSettingsTexts, parent),
       settings_(settings),
       catalogue_(catalogue),
       selector_(new ProfileSelector(kIdOutputProfile, this)),
@@ -38,6 +25,7 @@ OutputSettingsDialog::OutputSettingsDialog(AppSettings& settings, ProfileCatalog
   logic_.Queue().SetWakeHook(QtWakeHook());
   selector_->Bind(catalogue, [this] { logic_.Queue().Post(UM_PROFILE_CHANGED); });
   selector_->setMinimumWidth(320);
+  Add(kIdOutputProfile, selector_);
 
   auto* quick = Add(kIdOutputQuickSettings, new QComboBox(this));
   // The entries may be wider than the list: the popup keeps its own width.
@@ -68,38 +56,26 @@ OutputSettingsDialog::OutputSettingsDialog(AppSettings& settings, ProfileCatalog
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(10);
   grid->setVerticalSpacing(10);
-  grid->addWidget(LabelFor("Output Profile:", *selector_), 0, 0);
+  grid->addWidget(LabelFor(kIdOutputProfile), 0, 0);
   grid->addWidget(selector_, 0, 1, 1, 2);
-  grid->addWidget(LabelFor("Profile Setting:", *quick), 1, 0);
+  grid->addWidget(LabelFor(kIdOutputQuickSettings), 1, 0);
   grid->addWidget(quick, 1, 1);
   grid->addWidget(customize, 1, 2);
-  grid->addWidget(LabelFor("Output Folder:", *folder), 2, 0);
+  grid->addWidget(LabelFor(kIdOutputFolder), 2, 0);
   grid->addWidget(folder, 2, 1);
   grid->addWidget(open, 2, 2);
-  grid->addWidget(LabelFor("Video Asepct:", *aspect), 3, 0);
+  grid->addWidget(LabelFor(kIdOutputAspect), 3, 0);
   grid->addWidget(aspect, 3, 1);
-  grid->addWidget(LabelFor("Output File Name:", *name), 4, 0);
+  grid->addWidget(LabelFor(kIdOutputFileName), 4, 0);
   grid->addWidget(name, 4, 1);
   grid->addWidget(beforeRecording_, 5, 0, 1, 3);
   grid->setColumnStretch(1, 1);
-
-  auto* buttons = new QDialogButtonBox(this);
-  auto* ok = Add(kIdSettingsDialogOk, buttons->addButton(TextOf(kIdSettingsDialogOk), QDialogButtonBox::AcceptRole));
-  Add(kIdSettingsDialogCancel, buttons->addButton(TextOf(kIdSettingsDialogCancel), QDialogButtonBox::RejectRole));
-  ok->setDefault(true);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(20, 18, 20, 14);
-  layout->setSpacing(16);
-  layout->addLayout(grid);
-  layout->addWidget(buttons);
+  LayOut(grid);
   // Without the before-recording box the dialog is that row shorter.
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-  for (int id : std::initializer_list<int>{kIdOutputCustomize, kIdOutputOpenFolder, kIdSettingsDialogOk, kIdSettingsDialogCancel}) {
-    connect(static_cast<QAbstractButton*>(Control(id)), &QAbstractButton::clicked, this,
-            [this, id] { logic_.Clicked(id); });
-  }
+  ForwardClicks({kIdOutputCustomize, kIdOutputOpenFolder, kIdSettingsDialogOk, kIdSettingsDialogCancel},
+                [this](int id) { logic_.Clicked(id); });
   connect(quick, &QComboBox::activated, this, [this](int index) {
     if (!Filling()) logic_.QuickSettingChosen(index);
   });

@@ -1,19 +1,27 @@
 #pragma once
 // What both settings dialogs share: their controls found by id for the
 // logic's view calls (a line edit's text, a check or radio button's state,
-// a drop-down list's entries and selection), the folder picker, the
-// "GenDialog" skin and the ending. `View` is the logic's view interface.
+// a drop-down list's entries and selection), their texts, labels and
+// "Save"/"OK" and "Cancel" row, the folder picker, the "GenDialog" skin
+// and the ending. `View` is the logic's view interface.
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <functional>
+#include <initializer_list>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "ui/qt/widgets/accessible_names.h"
+#include "ui/settings/settings_dialog_view.h"
 #include "ui/qt/widgets/skin.h"
 
 namespace tarn::qt {
@@ -21,7 +29,8 @@ namespace tarn::qt {
 template <class View>
 class SettingsDialogBase : public QDialog, public View {
  public:
-  SettingsDialogBase(int templateId, const char* title, QWidget* parent) : QDialog(parent) {
+  SettingsDialogBase(int templateId, const char* title, std::span<const SettingsControlText> texts, QWidget* parent)
+      : QDialog(parent), texts_(texts) {
     setObjectName(QStringLiteral("id%1").arg(templateId));
     SetStyleClass(*this, kGenDialogClass);
     setWindowTitle(QString::fromLatin1(title));
@@ -78,10 +87,13 @@ class SettingsDialogBase : public QDialog, public View {
     NameControl(*control, id);
     return control;
   }
-  // A label for the field `buddy`; a list or field without visible text
-  // reads as its label (without the colon).
-  QLabel* LabelFor(const char* text, QWidget& buddy) {
-    auto* label = new QLabel(QString::fromLatin1(text), this);
+  // The dialog's text of control `id`.
+  QString TextOf(int id) const { return QString::fromLatin1(ControlText(texts_, id)); }
+  // The label of field or list `id`, which reads as its label (without the
+  // colon).
+  QLabel* LabelFor(int id) {
+    QWidget& buddy = *Control(id);
+    auto* label = new QLabel(TextOf(id), this);
     label->setBuddy(&buddy);
     UpdateAccessibleName(*label);
     QString name = label->text();
@@ -92,7 +104,28 @@ class SettingsDialogBase : public QDialog, public View {
   // True while the logic fills a list, so the fill is not taken for a choice.
   bool Filling() const { return filling_; }
 
+  // The fields above the confirm and cancel buttons (ids 1 and 2), the
+  // first being the default.
+  void LayOut(QLayout* fields) {
+    auto* buttons = new QDialogButtonBox(this);
+    Add(kIdSettingsDialogOk, buttons->addButton(TextOf(kIdSettingsDialogOk), QDialogButtonBox::AcceptRole))
+        ->setDefault(true);
+    Add(kIdSettingsDialogCancel, buttons->addButton(TextOf(kIdSettingsDialogCancel), QDialogButtonBox::RejectRole));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 18, 20, 14);
+    layout->setSpacing(16);
+    layout->addLayout(fields);
+    layout->addWidget(buttons);
+  }
+  // Hands the clicks of the buttons `ids` to `clicked` with their id.
+  void ForwardClicks(std::initializer_list<int> ids, const std::function<void(int)>& clicked) {
+    for (int id : ids)
+      QObject::connect(static_cast<QAbstractButton*>(Control(id)), &QAbstractButton::clicked, this,
+                       [clicked, id] { clicked(id); });
+  }
+
  private:
+  std::span<const SettingsControlText> texts_;
   std::map<int, QWidget*> controls_;
   bool filling_ = false;
 };
