@@ -12,9 +12,10 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
 import pyatspi
+
+from atspi_driver import by_name_role, fail, find, find_app, grid_rows, screenshot, wait_for
 
 PROGRAM_DIR, DISCS_DIR, WORK = sys.argv[1:4]
 SCREENSHOT = sys.argv[4] if len(sys.argv) > 4 else None
@@ -23,69 +24,6 @@ EXPECTED_ROWS = [
     ("Title02(6Chapters) 16:9", "00:01:04", True),
     ("Title03(6Chapters) 4:3", "00:01:06", False),
 ]
-
-
-def fail(message):
-    print("FAIL: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def wait_for(what, probe, timeout):
-    """Polls probe() until it returns something true; the app may be busy
-    (a title seek runs on its GUI thread), so calls that time out retry."""
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        try:
-            value = probe()
-            if value:
-                return value
-        except Exception:  # a busy or changing tree: look again
-            pass
-        time.sleep(0.5)
-    fail("timed out waiting for " + what)
-
-
-def find_app():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "tarn-orvane":
-            return app
-    return None
-
-
-def find(root, predicate):
-    """Breadth-first search that skips what cannot be read and does not walk
-    into tables (their cells are read through the table interface)."""
-    queue = [root]
-    while queue:
-        node = queue.pop(0)
-        try:
-            if node is not root and predicate(node):
-                return node
-            if node.getRole() == pyatspi.ROLE_TABLE:
-                continue
-            queue.extend(node.getChildAtIndex(i) for i in range(node.childCount))
-        except Exception:
-            continue
-    return None
-
-
-def by_name_role(name, role):
-    return lambda a: a is not None and a.name == name and a.getRole() == role
-
-
-def grid_rows(table):
-    t = table.queryTable()
-    rows = []
-    for r in range(t.nRows):
-        cells = [t.getAccessibleAt(r, c) for c in range(t.nColumns)]
-        checked = cells[0].getState().contains(pyatspi.STATE_CHECKED)
-        rows.append(([c.name for c in cells], checked))
-    return rows
-
-
-def screenshot(path):
-    if path:
-        subprocess.run(["import", "-window", "root", path], check=False)
 
 
 def main():

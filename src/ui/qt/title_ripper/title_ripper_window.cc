@@ -20,6 +20,8 @@
 #include "ui/common/main_window_link.h"
 #include "ui/qt/profile_menu/customize_settings_dialog.h"
 #include "ui/qt/crop_editor/crop_editor_dialog.h"
+#include "ui/qt/movie_editor/movie_editor_dialog.h"
+#include "ui/qt/movie_editor/movie_title_dialog.h"
 #include "ui/qt/title_ripper/output_panel.h"
 #include "ui/qt/title_ripper/preview_panel.h"
 #include "ui/qt/title_ripper/source_grid.h"
@@ -251,6 +253,21 @@ void TitleRipperWindow::OpenWebPage(const std::string& address) {
 
 bool TitleRipperWindow::EditCrop(const CropRect& crop, const std::string& sourceFolder, int title, CropRect* result) {
   return RunCropEditor(this, crop, sourceFolder, title, result);
+}
+
+bool TitleRipperWindow::EditRange(const MovieEditorRange& range, double* start, double* end) {
+  MovieEditorDialog editor(range, this);
+  if (editor.exec() != QDialog::Accepted) return false;
+  *start = editor.Start();
+  *end = editor.End();
+  return true;
+}
+
+bool TitleRipperWindow::AskMovieTitle(const std::string& current, std::string* title) {
+  MovieTitleDialog dialog(current, this);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  *title = dialog.Title();
+  return true;
 }
 
 void TitleRipperWindow::EndWindow() {

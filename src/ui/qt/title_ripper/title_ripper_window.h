@@ -74,6 +74,8 @@ class TitleRipperWindow : public QMainWindow, public DiscOpenTarget, public Titl
   void OpenHelp(const std::string& page) override;
   void OpenWebPage(const std::string& address) override;
   void EndWindow() override;
+  bool EditRange(const MovieEditorRange& range, double* start, double* end) override;
+  bool AskMovieTitle(const std::string& current, std::string* title) override;
   bool EditCrop(const CropRect& crop, const std::string& sourceFolder, int title, CropRect* result) override;
 
  protected:

@@ -1,0 +1,74 @@
+"""What the desktop tests share to drive the program through its
+accessibility tree (python3-pyatspi) and to look at the screen."""
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+
+def fail(message):
+    """Ends the test; with TARN_FAIL_SCREENSHOT set, the screen as it was
+    is kept in that file."""
+    print("FAIL: " + message, file=sys.stderr)
+    screenshot(os.environ.get("TARN_FAIL_SCREENSHOT"))
+    sys.exit(1)
+
+
+def wait_for(what, probe, timeout):
+    """Polls probe() until it returns something true; the app may be busy
+    (a title seek runs on its GUI thread), so calls that time out retry."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        try:
+            value = probe()
+            if value:
+                return value
+        except Exception:  # a busy or changing tree: look again
+            pass
+        time.sleep(0.5)
+    fail("timed out waiting for " + what)
+
+
+def find_app():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "tarn-orvane":
+            return app
+    return None
+
+
+def find(root, predicate):
+    """Breadth-first search that skips what cannot be read and does not walk
+    into tables (their cells are read through the table interface)."""
+    queue = [root]
+    while queue:
+        node = queue.pop(0)
+        try:
+            if node is not root and predicate(node):
+                return node
+            if node.getRole() == pyatspi.ROLE_TABLE:
+                continue
+            queue.extend(node.getChildAtIndex(i) for i in range(node.childCount))
+        except Exception:
+            continue
+    return None
+
+
+def by_name_role(name, role):
+    return lambda a: a is not None and a.name == name and a.getRole() == role
+
+
+def grid_rows(table):
+    t = table.queryTable()
+    rows = []
+    for r in range(t.nRows):
+        cells = [t.getAccessibleAt(r, c) for c in range(t.nColumns)]
+        checked = cells[0].getState().contains(pyatspi.STATE_CHECKED)
+        rows.append(([c.name for c in cells], checked))
+    return rows
+
+
+def screenshot(path):
+    if path:
+        subprocess.run(["import", "-window", "root", path], check=False)
