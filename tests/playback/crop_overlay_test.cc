@@ -4,6 +4,7 @@
 // engine's mixer is exercised through the crop editor's tests.
 #include <gtest/gtest.h>
 
+#include "convert/core_crop.h"
 #include "core_test_support.h"
 #include "playback/core_position.h"
 #include "playback/crop_overlay.h"
@@ -196,6 +197,26 @@ TEST(CropOverlayCore, SavedCropStartsTheNextBitmapAndGoesWithTheCore) {
   // The core is gone: its saved crop with it.
   EXPECT_EQ(CurrentCorePosition().cropWidth.load(), 0);
   EXPECT_EQ(CurrentCorePosition().exists.load(), 0);
+}
+
+// The conversion thread reaches the saved crop only through the record the
+// core publishes: nothing while no core lives, the core's own value while
+// one does.
+TEST(CropOverlayCore, ConversionSetsAndReadsTheSavedCropThroughTheRecord) {
+  CoreCropAccess& access = CurrentCoreCrop();
+  access.SetCrop({8, 0, 704, 480});  // no core: nothing is kept
+  EXPECT_EQ(access.GetCrop().width, 0);
+
+  test::ResetGraph();
+  test::TestWindow window;
+  auto core = std::make_unique<CDvdMpcCore>(&window, &window, &window, test::ScriptedEngine());
+  access.SetCrop({8, 0, 704, 480});
+  EXPECT_EQ(core->GetSavedCrop(), (CropRect{8, 0, 704, 480}));
+  core->SetSavedCrop({0, 96, 720, 384});
+  const CoreCrop read = access.GetCrop();
+  EXPECT_EQ((CropRect{read.x, read.y, read.width, read.height}), (CropRect{0, 96, 720, 384}));
+  core.reset();
+  EXPECT_EQ(access.GetCrop().height, 0);
 }
 
 }  // namespace
