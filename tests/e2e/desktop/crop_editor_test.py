@@ -19,6 +19,7 @@ import sys
 import time
 
 import pyatspi
+from atspi_driver import by_name_role, click, fail, find, find_app, grid_rows, press, wait_for
 
 PROGRAM_DIR, DISCS_DIR, WORK = sys.argv[1:4]
 SCREENSHOT = sys.argv[4] if len(sys.argv) > 4 else None
@@ -30,77 +31,11 @@ MOVES = [("Right left crop line", 14), ("Left right crop line", 12), ("Up bottom
 OUTPUT_SIZE = (272, 192)
 
 
-def fail(message):
-    print("FAIL: " + message, file=sys.stderr)
-    sys.exit(1)
+def cell(table, row, column):
+    return table.queryTable().getAccessibleAt(row, column)
 
 
-def wait_for(what, probe, timeout):
-    """Polls probe() until it returns something true; calls into a busy or
-    changing tree that fail are tried again."""
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        try:
-            value = probe()
-            if value:
-                return value
-        except Exception:
-            pass
-        time.sleep(0.3)
-    fail("timed out waiting for " + what)
-
-
-def find_app():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "tarn-orvane":
-            return app
-    return None
-
-
-def find(root, predicate):
-    queue = [root]
-    while queue:
-        node = queue.pop(0)
-        try:
-            if node is not root and predicate(node):
-                return node
-            if node.getRole() == pyatspi.ROLE_TABLE:
-                continue
-            queue.extend(node.getChildAtIndex(i) for i in range(node.childCount))
-        except Exception:
-            continue
-    return None
-
-
-def by_name_role(name, role):
-    return lambda a: a is not None and a.name == name and a.getRole() == role
-
-
-def press(root, name):
-    button = wait_for('the "%s" button' % name, lambda: find(root, by_name_role(name, pyatspi.ROLE_PUSH_BUTTON)), 10)
-    button.queryAction().doAction(0)
-    # The press is an animated click of 100 ms; a press of the same button
-    # during it would be lost.
-    time.sleep(0.15)
-
-
-def click(accessible, x=None):
-    """A real mouse click on the control: `x` pixels from its left, or in
-    its middle."""
-    e = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    pyatspi.Registry.generateMouseEvent(e.x + (e.width // 2 if x is None else x), e.y + e.height // 2, "b1c")
-
-
-def grid_rows(table):
-    t = table.queryTable()
-    rows = []
-    for r in range(t.nRows):
-        cells = [t.getAccessibleAt(r, c) for c in range(t.nColumns)]
-        rows.append(([c.name for c in cells], cells[0].getState().contains(pyatspi.STATE_CHECKED), cells))
-    return rows
-
-
-def screenshot(path, accessible):
+def screenshot_of(accessible, path):
     """The screen's part where `accessible` lies, as a picture file."""
     e = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (e.width, e.height, e.x, e.y), path],
@@ -157,11 +92,10 @@ def main():
     try:
         app = wait_for("the program on the accessibility bus", find_app, 30)
         table = wait_for("the titles grid", lambda: find(app, by_name_role("Titles", pyatspi.ROLE_TABLE)), 30)
-        rows = wait_for("three titles in the grid",
-                        lambda: (lambda r: r if len(r) == 3 and r[0][0][4] == "Ready" else None)(grid_rows(table)), 30)
+        wait_for("three titles in the grid", lambda: [row[4] for row, _ in grid_rows(table)] == ["Ready"] * 3, 30)
 
         # Select title 3 (it has no subtitles, so its list holds only "None").
-        click(rows[CROP_ROW][2][1])
+        click(cell(table, CROP_ROW, 1))
         subtitles = find(app, by_name_role("Subtitles", pyatspi.ROLE_COMBO_BOX))
         wait_for("title 3 selected", lambda: subtitles.getChildAtIndex(0).childCount == 1, 10)
 
@@ -177,18 +111,17 @@ def main():
         wait_for("the trimmed aspect", lambda: aspect().name == "Trimed video aspect ratio: 1.41", 10)
         if SCREENSHOT:
             time.sleep(1.5)  # a few pictures with the moved lines
-            screenshot(SCREENSHOT, editor)
+            screenshot_of(editor, SCREENSHOT)
         press(editor, "OK")
         wait_for("the editor closed", lambda: find(app, by_name_role("Video Crop", pyatspi.ROLE_DIALOG)) is None, 20)
 
         # Convert only title 3.
-        rows = grid_rows(table)
-        for index, (cells, checked, accessibles) in enumerate(rows):
+        for index, (_, checked) in enumerate(grid_rows(table)):
             if checked != (index == CROP_ROW):
-                click(accessibles[0], 10)  # its check box
+                click(cell(table, index, 0), 10)  # its check box
                 time.sleep(0.5)
         wait_for("only title 3 checked",
-                 lambda: [checked for _, checked, _ in grid_rows(table)] == [i == CROP_ROW for i in range(3)], 10)
+                 lambda: [checked for _, checked in grid_rows(table)] == [i == CROP_ROW for i in range(3)], 10)
         destination = grid_rows(table)[CROP_ROW][0][3]
         press(app, "Start now")
         wait_for('"Mission accomplished!"', lambda: find(app, lambda a: a.name == "Mission accomplished!"), 240)
