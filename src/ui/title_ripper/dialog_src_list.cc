@@ -96,7 +96,7 @@ bool CDialogSrcList::HandleWindowMessage(const platform::Message& m, intptr_t* r
     case UM_PROFILE_CHANGED: ProfileChanged(); return true;
     case UM_OUTPUT_FOLDER_CHANGED: OutputFolderChanged(); return true;
     case UM_CROP_ASPECT:
-    case UM_CROP_SETTINGS_CLOSED: return true;  // no crop settings dialog is open in this window yet
+    case UM_CROP_SETTINGS_CLOSED: return true;  // no crop panel opens here: the crop editor hears its own core
     default: return false;
   }
 }
