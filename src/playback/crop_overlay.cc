@@ -25,9 +25,10 @@ void FillBand(std::vector<uint32_t>& pixels, int32_t width, int32_t height, int3
   x1 = std::clamp(x1, 0, width);
   y0 = std::clamp(y0, 0, height);
   y1 = std::clamp(y1, 0, height);
-  for (int32_t y = y0; y < y1; ++y)
-    std::fill(pixels.begin() + static_cast<size_t>(y) * width + x0, pixels.begin() + static_cast<size_t>(y) * width + x1,
-              kCropFrameColour);
+  for (int32_t y = y0; y < y1; ++y) {
+    const auto row = pixels.begin() + static_cast<size_t>(y) * width;
+    std::fill(row + x0, row + x1, kCropFrameColour);
+  }
 }
 
 MixerAlphaBitmap AlphaBitmap(const std::vector<uint32_t>& surface, int32_t width, int32_t height, bool shown) {

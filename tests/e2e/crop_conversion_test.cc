@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         CropCase{61, "keep", 320, 240, 320, 228},
         // ...or stretched over the whole frame.
         CropCase{61, "zoom", 320, 240, 320, 240}),
-    [](const ::testing::TestParamInfo<CropCase>& p) { return "Profile" + std::to_string(p.param.profile) + "_" + p.param.aspect;
+    [](const ::testing::TestParamInfo<CropCase>& p) {
+      return "Profile" + std::to_string(p.param.profile) + "_" + p.param.aspect;
     });
 
 }  // namespace
