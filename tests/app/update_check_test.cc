@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSslConfiguration>
+#include <csignal>
+#include <cstdio>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -147,6 +150,63 @@ TEST_F(UpdateCheckTest, FailuresKeepTheLastCopy) {
   }
   EXPECT_EQ(Check(closed, "1.0.0"), kUpdateCannotOpen);
   EXPECT_TRUE(settings.updateMessage.empty());
+}
+
+// An HTTPS server on a free loopback port (Python's http.server behind
+// TLS) serving `folder` with a certificate made for 127.0.0.1.
+class HttpsServer {
+ public:
+  HttpsServer(const test::TempDir& keys, const std::string& folder) {
+    cert_ = keys / "cert.pem";
+    const test::RunResult made = test::Shell(
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1"
+        " -keyout " + test::Quote(keys / "key.pem") + " -out " + test::Quote(cert_) + " 2>&1");
+    EXPECT_EQ(made.status, 0) << made.out;
+    const std::string script =
+        "import http.server, ssl, sys, os, functools\n"
+        "h = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])\n"
+        "s = http.server.HTTPServer(('127.0.0.1', 0), h)\n"
+        "c = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER); c.load_cert_chain(sys.argv[2], sys.argv[3])\n"
+        "s.socket = c.wrap_socket(s.socket, server_side=True)\n"
+        "print(os.getpid(), s.server_address[1], flush=True)\n"
+        "s.serve_forever()\n";
+    test::WriteFile(keys / "serve.py", script);
+    pipe_ = ::popen(("python3 " + test::Quote(keys / "serve.py") + " " + test::Quote(folder) + " " +
+                     test::Quote(cert_) + " " + test::Quote(keys / "key.pem") + " 2>/dev/null")
+                        .c_str(),
+                    "r");
+    if (pipe_ && std::fscanf(pipe_, "%d %d", &pid_, &port_) != 2) pid_ = 0;
+  }
+  ~HttpsServer() {
+    if (pid_ > 0) ::kill(pid_, SIGTERM);
+    if (pipe_) ::pclose(pipe_);
+  }
+  std::string Address() const { return "https://127.0.0.1:" + std::to_string(port_) + "/"; }
+  const std::string& Certificate() const { return cert_; }
+
+ private:
+  std::string cert_;
+  FILE* pipe_ = nullptr;
+  int pid_ = 0;
+  int port_ = 0;
+};
+
+// Over HTTPS the server's certificate must be trusted: one the system does
+// not know cannot be opened; once trusted, the check goes through.
+TEST_F(UpdateCheckTest, HttpsNeedsATrustedCertificate) {
+  test::TempDir keys, site;
+  test::WriteFile(site / "configure/orvane_configure.ini", "[UpdateInfo]\nVersion=1.0.1\n");
+  HttpsServer server(keys, site.path());
+  EXPECT_EQ(Check(server.Address(), "1.0.0"), kUpdateCannotOpen);
+  EXPECT_FALSE(test::FileExistsForTest(home / "configure.ini"));
+
+  const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+  QSslConfiguration trusting = before;
+  ASSERT_TRUE(trusting.addCaCertificates(QString::fromStdString(server.Certificate())));
+  QSslConfiguration::setDefaultConfiguration(trusting);
+  EXPECT_EQ(Check(server.Address(), "1.0.0"), kUpdateNewer);
+  QSslConfiguration::setDefaultConfiguration(before);
+  EXPECT_NE(settings.updateMessage.find("1.0.1"), std::string::npos);
 }
 
 class OfflineClient : public platform::InternetClient {
