@@ -22,6 +22,7 @@
 #include <functional>
 
 #include "../../e2e/media_probe.h"
+#include "offscreen_app.h"
 #include "app/settings.h"
 #include "convert/encoder_library.h"
 #include "convert/post_process.h"
@@ -54,30 +55,16 @@ namespace {
 
 class ProfileMenuWidgetTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "profile_menu_widget_test";
-    static char* argv[] = {name, nullptr};
-    // Kept to the end of the process (see the title ripper widget test).
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-    qt::SetSkinFolder(TARN_TEST_PROGRAM_DIR);
-  }
+  static void SetUpTestSuite() { test::StartOffscreenApplication(); }
 
   void SetUp() override {
     LoadSettings(settings, catalogue, TARN_TEST_PROGRAM_DIR, home.path(), std::time(nullptr));
     settings.outputFolder = home / "out/";
   }
 
-  // Runs Qt's events and the thread's queues until `done` or `seconds`.
   template <typename Done>
   static bool Until(Done done, int seconds = 30) {
-    for (int i = 0; i < seconds * 100 && !done(); ++i) {
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
-      platform::PumpingSleep(10);
-    }
-    return done();
+    return test::RunEventsUntil(done, seconds);
   }
 
   // Runs `act` once on the first modal window of type T that opens (inside

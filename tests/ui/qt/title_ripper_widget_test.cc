@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "app/settings.h"
+#include "offscreen_app.h"
 #include "platform/message_queue.h"
 #include "profiles/profile_catalogue.h"
 #include "test_support.h"
@@ -28,17 +29,7 @@ const std::string kDiscs = TARN_TEST_DISCS_DIR;
 
 class TitleRipperWidgetTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "title_ripper_widget_test";
-    static char* argv[] = {name, nullptr};
-    // Kept to the end of the process: Qt's input devices cannot outlive a
-    // QApplication destroyed among the static objects at exit.
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-    qt::SetSkinFolder(TARN_TEST_PROGRAM_DIR);
-  }
+  static void SetUpTestSuite() { test::StartOffscreenApplication(); }
 
   void SetUp() override {
     LoadSettings(settings, catalogue, TARN_TEST_PROGRAM_DIR, home.path(), std::time(nullptr));
@@ -48,14 +39,9 @@ class TitleRipperWidgetTest : public ::testing::Test {
     window->show();
   }
 
-  // Runs Qt's events and the window's queue until `done` or 30 s.
   template <typename Done>
   bool Until(Done done) {
-    for (int i = 0; i < 3000 && !done(); ++i) {
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
-      platform::PumpingSleep(10);
-    }
-    return done();
+    return test::RunEventsUntil(done);
   }
 
   QAbstractItemView* Grid() { return window->findChild<QAbstractItemView*>(QStringLiteral("id1000")); }
