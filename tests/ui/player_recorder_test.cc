@@ -280,6 +280,8 @@ TEST_F(PlayerRecorderTest, OutsideTheTitleDomainOrWithoutButtonsTheFastForwardWa
 
 TEST_F(PlayerRecorderTest, TimeUpdateShowsTheStateTimeAndSlider) {
   OpenPlaying();
+  view.ranges.clear();
+  view.positions.clear();
   struct Case {
     int state;
     bool recording;

@@ -186,6 +186,7 @@ void CDialogDVDPlayer::OpenDisc(const std::string& folder) {
     if (parts_.settings->fastForwardToMainMovie) SoundOff();
     else SoundOn();
     view_.SetPlayButton(true);
+    OnTimeUpdate();  // the state text follows the core from the start, also in a still menu
   }
   view_.ShowBlackPane(true);
 }

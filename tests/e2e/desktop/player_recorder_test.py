@@ -1,0 +1,204 @@
+#!/usr/bin/python3
+"""The player/recorder window as a user drives it, through its accessibility
+tree. Starts the real tarn-orvane (its default start screen is this window)
+with an authored disc on its command line, in one of two ways:
+
+  record: the disc plays ("Playing"); "Start now" records ("Recording")
+          with the progress dialog over the window, which holds "Stop
+          (Play/Record)"; the dialog's Cancel and "Yes" end it with "Mission
+          Stopped!"; ffprobe finds the seconds that played in the recorded
+          file.
+  menu:   the menu disc opens in its menu; the keyboard moves the highlight
+          to the second button and presses it; the second title (61 s)
+          plays.
+
+Run inside run-under-xvfb.
+Usage: player_recorder_test.py record|menu PROGRAM_DIR DISCS_DIR WORK_DIR [SCREENSHOT]
+"""
+import glob
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+import traceback
+
+import pyatspi
+from gi.repository import GLib
+
+MODE, PROGRAM_DIR, DISCS_DIR, WORK = sys.argv[1:5]
+SCREENSHOT = sys.argv[5] if len(sys.argv) > 5 else None
+TIME = re.compile(r"\[(\d\d):(\d\d):(\d\d) / (\d\d):(\d\d):(\d\d)\]")
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_for(what, probe, timeout):
+    """Polls probe() until it returns something true; a busy or changing
+    tree is looked at again."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        try:
+            value = probe()
+            if value:
+                return value
+        except Exception:
+            pass
+        time.sleep(0.25)
+    fail("timed out waiting for " + what)
+
+
+def find_app():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "tarn-orvane":
+            return app
+    return None
+
+
+def find(root, predicate):
+    queue = [root]
+    while queue:
+        node = queue.pop(0)
+        try:
+            if node is not root and predicate(node):
+                return node
+            queue.extend(node.getChildAtIndex(i) for i in range(node.childCount))
+        except Exception:
+            continue
+    return None
+
+
+def named(name, role=None):
+    return lambda a: a is not None and a.name == name and (role is None or a.getRole() == role)
+
+
+def press(app, name):
+    button = wait_for('the "%s" button' % name, lambda: find(app, named(name, pyatspi.ROLE_PUSH_BUTTON)), 10)
+    try:
+        button.queryAction().doAction(0)
+    except GLib.GError as error:
+        # The press is handled at once and the program stays busy with it
+        # (a stop waits for the encoder), so the answer may not come back.
+        print("press %s: %s" % (name, error.message))
+
+
+def shown_time(app):
+    """The time text as (position, length) in seconds, or None."""
+    label = find(app, lambda a: a is not None and a.getRole() == pyatspi.ROLE_LABEL and TIME.match(a.name or ""))
+    if label is None:
+        return None
+    h, m, s, th, tm, ts = (int(g) for g in TIME.match(label.name).groups())
+    return h * 3600 + m * 60 + s, th * 3600 + tm * 60 + ts
+
+
+def screenshot(suffix):
+    if SCREENSHOT:
+        subprocess.run(["import", "-window", "root", SCREENSHOT.replace(".png", "-%s.png" % suffix)], check=False)
+
+
+def start(disc):
+    shutil.rmtree(WORK, ignore_errors=True)
+    home = os.path.join(WORK, "home")
+    videos = os.path.join(WORK, "videos")
+    bin_dir = os.path.join(WORK, "bin")
+    for d in (home, videos, bin_dir):
+        os.makedirs(d, exist_ok=True)
+    # The disc plays at once, without the fast-forward to a main movie.
+    with open(os.path.join(home, "Settings.ini"), "w") as f:
+        f.write("[General Setting]\nFast Forward to Main Movie=0\nShutdown Computer=0\n")
+    # Folders the program opens are noted instead of shown in a file browser.
+    opened = os.path.join(WORK, "opened.txt")
+    with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
+        f.write('#!/bin/sh\necho "$1" >> "%s"\n' % opened)
+    os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
+    env = dict(os.environ, TARN_ORVANE_HOME=home, XDG_VIDEOS_DIR=videos, SDL_AUDIODRIVER="dummy",
+               PATH=bin_dir + ":" + os.environ["PATH"])
+    program = subprocess.Popen([os.path.join(PROGRAM_DIR, "tarn-orvane"), disc], env=env)
+    return program, videos, opened
+
+
+def record(app, videos, opened):
+    wait_for('"Playing"', lambda: find(app, named("Playing", pyatspi.ROLE_LABEL)), 30)
+    wait_for("a few seconds of playback", lambda: (shown_time(app) or (0, 0))[0] >= 3, 30)
+    screenshot("playing")
+    started_at = shown_time(app)[0]
+    press(app, "Start now")
+    wait_for('"Recording"', lambda: find(app, named("Recording", pyatspi.ROLE_LABEL)), 30)
+    # The time text moves on every 5 seconds of recorded playback.
+    last = wait_for("ten seconds of recording",
+                    lambda: (lambda t: t[0] if t and t[0] >= started_at + 10 else None)(shown_time(app)), 60)
+    screenshot("recording")
+    # The progress dialog holds the window while it records: the stop
+    # button cannot be pressed, and the dialog's Cancel asks first.
+    stop = find(app, named("Stop (Play/Record)", pyatspi.ROLE_PUSH_BUTTON))
+    if stop is None or stop.getState().contains(pyatspi.STATE_SENSITIVE):
+        fail('"Stop (Play/Record)" is not held while recording')
+    press(app, "Cancel")
+    wait_for('"Are you sure to cancel record?"', lambda: find(app, named("Are you sure to cancel record?")), 10)
+    press(app, "Yes")
+    wait_for('"Mission Stopped!"', lambda: find(app, named("Mission Stopped!")), 120)
+    press(app, "OK")
+    # With the disc closed the stop button is there again.
+    wait_for('"Stopped"', lambda: find(app, named("Stopped", pyatspi.ROLE_LABEL)), 10)
+    outputs = [p for p in glob.glob(os.path.join(videos, "TarnOrvane", "*")) if os.path.isfile(p)]
+    if len(outputs) != 1:
+        fail("output folder holds %s" % outputs)
+    probe = json.loads(subprocess.run(
+        ["ffprobe", "-v", "error", "-show_entries", "format=duration:stream=codec_type", "-of", "json", outputs[0]],
+        capture_output=True, text=True, check=True).stdout)
+    kinds = sorted(s["codec_type"] for s in probe["streams"])
+    duration = float(probe["format"]["duration"])
+    # It holds at least what was shown as played while recording, and no
+    # more than the next 5-second step (the stop comes between two steps).
+    played = last - started_at
+    if kinds != ["audio", "video"] or not played - 1 <= duration <= played + 6:
+        fail("output %s holds %s for %.2f s; %d s were shown played" % (outputs[0], kinds, duration, played))
+    print("output: %s, %s, %.2f s for %d s shown played from %d s" % (outputs[0], kinds, duration, played,
+                                                                        started_at))
+    wait_for("the output folder opened", lambda: os.path.isfile(opened) and "TarnOrvane" in open(opened).read(), 10)
+
+
+def menu(app):
+    # The menu is a still: the time text shows nothing of a title yet.
+    video = wait_for("the video pane", lambda: find(app, named("Video")), 30)
+    time.sleep(3)
+    screenshot("menu")
+    video.queryComponent().grabFocus()
+    time.sleep(0.5)
+    for keysym in (0xFF54, 0xFF0D):  # Down, Return
+        pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+        time.sleep(0.5)
+    length = wait_for("the second title (61 s) playing",
+                      lambda: (lambda t: t if t and t[1] == 61 and t[0] >= 1 else None)(shown_time(app)), 30)
+    wait_for('"Playing"', lambda: find(app, named("Playing", pyatspi.ROLE_LABEL)), 10)
+    print("plays title 2: %s" % (length,))
+
+
+def main():
+    disc = os.path.join(DISCS_DIR, "feature" if MODE == "record" else "menu")
+    program, videos, opened = start(disc)
+    try:
+        app = wait_for("the program on the accessibility bus", find_app, 30)
+        if MODE == "record":
+            record(app, videos, opened)
+        else:
+            menu(app)
+    except Exception:
+        traceback.print_exc()
+        raise
+    finally:
+        program.terminate()
+        try:
+            program.wait(30)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            fail("the program did not end on SIGTERM")
+    print("PASS")
+
+
+main()
