@@ -202,8 +202,9 @@ void RangeSlider::mousePressEvent(QMouseEvent* event) {
   update();
   if (event->button() != Qt::LeftButton) return;
   const QPoint at = event->position().toPoint();
-  const int part = model_.ButtonDown(at.x(), at.y());
-  if (part != kRangeNone) SelectPart(part);
+  const int selected = model_.SelectedPart();
+  const int part = model_.ButtonDown(at.x(), at.y());  // a grab selects the part grabbed
+  if (part != kRangeNone && part != selected) AnnounceSelected();
   emit rangeChanging(part);
   update();
 }
@@ -271,8 +272,13 @@ void RangeSlider::Moved(int part, int bits) {
 void RangeSlider::SelectPart(int part) {
   if (part == model_.SelectedPart()) return;
   model_.Select(part);
+  AnnounceSelected();
+}
+
+// A screen reader follows the part the keys move.
+void RangeSlider::AnnounceSelected() {
   if (!hasFocus()) return;
-  if (QAccessibleInterface* child = PartInterface(this, part)) {
+  if (QAccessibleInterface* child = PartInterface(this, model_.SelectedPart())) {
     QAccessibleEvent focus(child, QAccessible::Focus);
     QAccessible::updateAccessibility(&focus);
   }

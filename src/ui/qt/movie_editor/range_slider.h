@@ -49,6 +49,7 @@ class RangeSlider : public QWidget {
  private:
   void Moved(int part, int bits);
   void SelectPart(int part);
+  void AnnounceSelected();
 
   CMovieEditSlider model_;
 };
