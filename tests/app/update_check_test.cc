@@ -1,17 +1,18 @@
 // The update check: the version comparison, and the check and its thread
 // with the real Qt Network client against an HTTP server on 127.0.0.1 that
 // serves each case (newer, equal, unreadable, shorter, missing, an error
-// status, a transfer broken off, a server that never answers).
+// status, a transfer broken off, a server that never answers), and against
+// an HTTPS one whose certificate is or is not trusted.
 #include "app/update_check.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QSslConfiguration>
-#include <csignal>
-#include <cstdio>
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <thread>
 
@@ -41,13 +42,13 @@ class UpdateCheckTest : public ::testing::Test {
     test::WriteFile(program / "link.ini", "[Link]\nVersion=" + version + "\nUpdate Server=" + server + "\n");
   }
 
-  UpdateThreadSetup Setup(int silenceLimitMs = kInternetSilenceLimitMs) {
+  UpdateThreadSetup ThreadSetup() {
     UpdateThreadSetup s;
     s.programFolder = program.path();
     s.settingsFolder = home.path();
     s.settings = &settings;
-    s.openClient = [silenceLimitMs](const std::atomic<bool>& stop) {
-      return OpenQtInternetClient({kUpdateAgent, silenceLimitMs, &stop});
+    s.openClient = [](const std::atomic<bool>& stop) {
+      return OpenQtInternetClient({kUpdateAgent, kInternetSilenceLimitMs, &stop});
     };
     s.nowSeconds = [] { return int64_t{1'900'000'000}; };
     s.startDelayMs = 0;
@@ -236,7 +237,7 @@ TEST_F(UpdateCheckTest, TheThreadPostsTheNoticeAndRecordsTheDay) {
     if (m.message == UM_UPDATE_AVAILABLE) ++notices;
     return intptr_t{1};
   });
-  UpdateThread thread(Setup());
+  UpdateThread thread(ThreadSetup());
   EXPECT_EQ(RunAndCollectNotices(thread, controller.Id(), notices), 1);
   EXPECT_EQ(thread.Result(), kUpdateNewer);
   EXPECT_EQ(settings.lastUpdateCheck, 1'900'000'000);
@@ -247,7 +248,7 @@ TEST_F(UpdateCheckTest, OfflineTheDayStillCountsAndNothingIsShown) {
   WriteLinkIni("https://updates.invalid/");
   int notices = 0;
   platform::MessageQueue controller([&](const platform::Message&) { return intptr_t{++notices}; });
-  UpdateThreadSetup setup = Setup();
+  UpdateThreadSetup setup = ThreadSetup();
   setup.openClient = [](const std::atomic<bool>&) { return std::make_unique<OfflineClient>(); };
   UpdateThread offline(setup);
   EXPECT_EQ(RunAndCollectNotices(offline, controller.Id(), notices), 0);
@@ -275,14 +276,14 @@ TEST_F(UpdateCheckTest, NoRequestWhenCheckedTodayOrWithoutAServer) {
   ASSERT_EQ(settings.updateDue, 0);
   int notices = 0;
   platform::MessageQueue controller([&](const platform::Message&) { return intptr_t{++notices}; });
-  UpdateThread today(Setup());
+  UpdateThread today(ThreadSetup());
   EXPECT_EQ(RunAndCollectNotices(today, controller.Id(), notices), 0);
   EXPECT_EQ(today.Result(), -1);
   EXPECT_EQ(settings.lastUpdateCheck, now - 1);
 
   settings.updateDue = 1;
   WriteLinkIni("");
-  UpdateThread off(Setup());
+  UpdateThread off(ThreadSetup());
   EXPECT_EQ(RunAndCollectNotices(off, controller.Id(), notices), 0);
   EXPECT_EQ(off.Result(), -1);
   EXPECT_TRUE(server.Requests().empty());
@@ -300,7 +301,7 @@ TEST_F(UpdateCheckTest, ASilentServerIsGivenUpWhileTheCallerStaysResponsive) {
     if (m.message == UM_NOTIFIER_CLICKED) ++handled;
     return intptr_t{1};
   });
-  UpdateThread thread(Setup());
+  UpdateThread thread(ThreadSetup());
   thread.Start(controller.Id());
   int posted = 0;
   while (!thread.Finished()) {
@@ -322,7 +323,7 @@ TEST_F(UpdateCheckTest, ASilentServerIsGivenUpWhileTheCallerStaysResponsive) {
 TEST_F(UpdateCheckTest, StopEndsAHangingCheck) {
   LoopbackServer server({200, "", true});
   WriteLinkIni(server.Address());
-  UpdateThread thread(Setup());
+  UpdateThread thread(ThreadSetup());
   platform::MessageQueue controller([](const platform::Message&) { return intptr_t{1}; });
   thread.Start(controller.Id());
   while (server.Requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
