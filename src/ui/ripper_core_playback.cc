@@ -13,6 +13,7 @@
 #include "playback/dvd_mpc_core.h"
 #include "playback/seek_state.h"
 #include "ui/title_ripper_batch.h"
+#include "ui/window_capture.h"
 
 namespace tarn {
 
@@ -48,21 +49,8 @@ bool CoreRipperPlayback::OpenDisc(const std::string& folder) {
   window.callback = this;
   window.owner = this;
   window.host = this;
-  CaptureHooks capture;
-  capture.resetExchange = &ResetExchange;
-  capture.video = &OnVideoFrame;
-  capture.audio = &OnAudioBlock;
-  capture.videoScratch = VideoScratch();
-  capture.audioScratch = AudioScratch();
-  if (!OpenDiscPlayback(window, folder, capture)) return false;
-  // The navigator's first events come from the engine's threads; on the
-  // platform the seek was written for they are queued before the posted
-  // seek command runs. Let them in first (at most 2 s).
-  auto settled = [] {
-    const CorePosition& p = CurrentCorePosition();
-    return p.domain != 0 && (p.domain != kTitleDomain || p.title != 0);
-  };
-  for (int i = 0; i < 200 && CurrentCore() && !settled(); ++i) platform::PumpingSleep(10);
+  if (!OpenDiscPlayback(window, folder, WindowCaptureHooks())) return false;
+  LetFirstNavigatorReportsIn();
   return true;
 }
 

@@ -1,16 +1,13 @@
 #include "ui/movie_editor/editor_playback.h"
 
 #include "app/log.h"
-#include "convert/capture_callbacks.h"
-#include "convert/frame_exchange.h"
 #include "dvd/open_disc_playback.h"
 #include "playback/clock_mode.h"
-#include "playback/core_position.h"
 #include "playback/current_core.h"
 #include "playback/dvd_mpc_core.h"
 #include "playback/seek_state.h"
 #include "playback/virtual_clock.h"
-#include "ui/ripper_services.h"
+#include "ui/window_capture.h"
 
 namespace tarn {
 
@@ -30,29 +27,15 @@ CoreEditorPlayback::~CoreEditorPlayback() {
   platform::NamedEvents::Remove(kMovieEditorSeekEventName);
 }
 
-// The open sequence with the editor as window: the frame callbacks run as
-// for every playing window (the engine delivers no picture without them).
+// The open sequence with the editor as window.
 bool CoreEditorPlayback::Open(const std::string& folder) {
   PlaybackWindow window;
   window.kind = PlaybackWindowKind::MovieEditor;
   window.callback = this;
   window.owner = this;
   window.host = this;
-  CaptureHooks capture;
-  capture.resetExchange = &ResetExchange;
-  capture.video = &OnVideoFrame;
-  capture.audio = &OnAudioBlock;
-  capture.videoScratch = VideoScratch();
-  capture.audioScratch = AudioScratch();
-  opened_ = OpenDiscPlayback(window, folder, capture);
-  // The seek command is posted right after the open; the navigator's first
-  // reports (domain, title, the disc's title count) come from the engine's
-  // threads and are let in first (at most 2 s).
-  auto settled = [] {
-    const CorePosition& p = CurrentCorePosition();
-    return p.domain != 0 && (p.domain != kTitleDomain || p.title != 0);
-  };
-  for (int i = 0; i < 200 && opened_ && CurrentCore() && !settled(); ++i) platform::PumpingSleep(10);
+  opened_ = OpenDiscPlayback(window, folder, WindowCaptureHooks());
+  if (opened_) LetFirstNavigatorReportsIn();
   return opened_;
 }
 
@@ -116,27 +99,6 @@ bool CoreEditorPlayback::HandleWindowMessage(const platform::Message& m, intptr_
   return true;
 }
 
-void CoreEditorPlayback::SetPaneSize(int width, int height) {
-  paneWidth_ = width > 0 ? width : 0;
-  paneHeight_ = height > 0 ? height : 0;
-  if (CDvdMpcCore* core = CurrentCore()) {
-    core->Size();
-    core->LayoutVideo();
-  }
-}
-
-void CoreEditorPlayback::VideoKeyUp(int key) {
-  if (CDvdMpcCore* core = CurrentCore()) core->KeyUp(key);
-}
-
-void CoreEditorPlayback::VideoMouseMove(int x, int y) {
-  if (CDvdMpcCore* core = CurrentCore()) core->MouseMove(x, y);
-}
-
-void CoreEditorPlayback::VideoLeftButtonUp(int x, int y) {
-  if (CDvdMpcCore* core = CurrentCore()) core->LeftButtonUp(x, y);
-}
-
 void CoreEditorPlayback::OnDomainChange(int32_t domain) {
   window_.OnDomainChange(domain);
   SignalSeekEvent(*seekEvent_);
@@ -151,11 +113,6 @@ void CoreEditorPlayback::OnTitleChange(uint32_t title) {
 
 intptr_t CoreEditorPlayback::SendToWindow(uint32_t message, intptr_t wparam, intptr_t lparam) {
   return queue_.Send(message, wparam, lparam);
-}
-
-void CoreEditorPlayback::ClientSize(int32_t* width, int32_t* height) const {
-  *width = paneWidth_;
-  *height = paneHeight_;
 }
 
 }  // namespace tarn

@@ -15,6 +15,7 @@
 #include "playback/dvd_mpc_callback.h"
 #include "playback/host_window.h"
 #include "playback/safe_search.h"
+#include "ui/core_pane.h"
 
 namespace tarn {
 
@@ -80,10 +81,10 @@ class CoreEditorPlayback final : public IEditorPlayback,
   void PlayTime(const DVD_HMSF_TIMECODE& time, bool wait) override;
   bool SeekPending() const override;
   bool HandleWindowMessage(const platform::Message& message, intptr_t* result) override;
-  void SetPaneSize(int width, int height) override;
-  void VideoKeyUp(int key) override;
-  void VideoMouseMove(int x, int y) override;
-  void VideoLeftButtonUp(int x, int y) override;
+  void SetPaneSize(int width, int height) override { pane_.Resized(width, height); }
+  void VideoKeyUp(int key) override { pane_.KeyUp(key); }
+  void VideoMouseMove(int x, int y) override { pane_.MouseMove(x, y); }
+  void VideoLeftButtonUp(int x, int y) override { pane_.LeftButtonUp(x, y); }
 
   // IDvdMpcCallback: the seek event and the layout, then the editor.
   void OnTimeUpdate() override { window_.OnTimeUpdate(); }
@@ -99,7 +100,7 @@ class CoreEditorPlayback final : public IEditorPlayback,
 
   // IHostWindow
   platform::QueueId QueueId() const override { return queue_.Id(); }
-  void ClientSize(int32_t* width, int32_t* height) const override;
+  void ClientSize(int32_t* width, int32_t* height) const override { pane_.ClientSize(width, height); }
   tarnplayer::IVideoSink* VideoSink() override { return sink_; }
 
  private:
@@ -108,7 +109,7 @@ class CoreEditorPlayback final : public IEditorPlayback,
   UserPrompt& prompt_;
   tarnplayer::IVideoSink* sink_;
   std::shared_ptr<platform::AutoResetEvent> seekEvent_;
-  int paneWidth_ = 0, paneHeight_ = 0;
+  CorePane pane_;
   bool opened_ = false;  // a core of this editor's was created
 };
 

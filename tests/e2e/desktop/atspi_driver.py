@@ -85,6 +85,34 @@ def grid_rows(table):
     return rows
 
 
+def text_of(accessible):
+    t = accessible.queryText()
+    return t.getText(0, t.characterCount)
+
+
+def field(root, name):
+    """A text field by its name (a line edit is an entry or a text)."""
+    return find(root, lambda a: a is not None and a.name == name and
+                a.getRole() in (pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT))
+
+
+def press(root, name, timeout=20):
+    """Presses the push button of that name once it is there."""
+    button = wait_for('the "%s" button' % name, lambda: find(root, by_name_role(name, pyatspi.ROLE_PUSH_BUTTON)),
+                      timeout)
+    button.queryAction().doAction(0)
+
+
+def stop_program(program):
+    """Ends the program as SIGTERM does; it must end within 20 s."""
+    program.terminate()
+    try:
+        program.wait(20)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        fail("the program did not end on SIGTERM")
+
+
 def screenshot(path):
     if path:
         subprocess.run(["import", "-window", "root", path], check=False)

@@ -22,27 +22,12 @@ import time
 
 import pyatspi
 
-from atspi_driver import by_name_role, fail, find, find_app, grid_rows, screenshot, wait_for
+from atspi_driver import (by_name_role, fail, field, find, find_app, grid_rows, press, screenshot, stop_program,
+                          text_of, wait_for)
 
 PROGRAM_DIR, DISCS_DIR, WORK = sys.argv[1:4]
 SCREENSHOT = sys.argv[4] if len(sys.argv) > 4 else None
 START, END = 10.0, 22.0
-
-
-def text_of(accessible):
-    t = accessible.queryText()
-    return t.getText(0, t.characterCount)
-
-
-def field(root, name):
-    """A text field by its name (a line edit is an entry or a text)."""
-    return find(root, lambda a: a is not None and a.name == name and
-                a.getRole() in (pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT))
-
-
-def press(root, name):
-    button = wait_for('the "%s" button' % name, lambda: find(root, by_name_role(name, pyatspi.ROLE_PUSH_BUTTON)), 20)
-    button.queryAction().doAction(0)
 
 
 def seconds(clock):
@@ -166,12 +151,7 @@ def main():
         if abs(pictures - (END - START)) > disc_picture + den / num + 1e-6:
             fail("the output's pictures last %.3f s, the marked range %.1f s" % (pictures, END - START))
     finally:
-        program.terminate()
-        try:
-            program.wait(20)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            fail("the program did not end on SIGTERM")
+        stop_program(program)
     print("PASS")
 
 

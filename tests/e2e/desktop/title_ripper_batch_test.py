@@ -15,7 +15,7 @@ import sys
 
 import pyatspi
 
-from atspi_driver import by_name_role, fail, find, find_app, grid_rows, screenshot, wait_for
+from atspi_driver import by_name_role, fail, find, find_app, grid_rows, screenshot, stop_program, wait_for
 
 PROGRAM_DIR, DISCS_DIR, WORK = sys.argv[1:4]
 SCREENSHOT = sys.argv[4] if len(sys.argv) > 4 else None
@@ -94,12 +94,7 @@ def main():
         if "TarnOrvane" not in opened_folders:
             fail("opened " + opened_folders)
     finally:
-        program.terminate()
-        try:
-            program.wait(20)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            fail("the program did not end on SIGTERM")
+        stop_program(program)
     print("PASS")
 
 
