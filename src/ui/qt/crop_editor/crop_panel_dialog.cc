@@ -60,13 +60,10 @@ void CropPanelDialog::EndDialog(bool ok) {
   deleteLater();
 }
 
+// The close box always ends the panel (as Cancel), so the close goes on.
 void CropPanelDialog::closeEvent(QCloseEvent* event) {
-  if (ending_) {
-    QDialog::closeEvent(event);
-    return;
-  }
-  event->ignore();
-  logic_->CloseBox();
+  if (!ending_) logic_->CloseBox();
+  QDialog::closeEvent(event);
 }
 
 void CropPanelDialog::reject() {
