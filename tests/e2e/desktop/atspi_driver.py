@@ -1,11 +1,33 @@
 """What the desktop tests share to drive the program through its
 accessibility tree (python3-pyatspi) and to look at the screen."""
 import os
+import shutil
 import subprocess
 import sys
 import time
 
 import pyatspi
+
+
+def start_program(program_dir, disc, work, start_screen=None):
+    """Starts tarn-orvane on `disc` in a fresh `work` folder: its own
+    settings folder (work/home), videos folder (work/videos) and an
+    xdg-open that notes the folders the program opens in work/opened.txt
+    instead of showing them. `start_screen` 1 starts in the title ripper,
+    0 in the player. Returns the process."""
+    shutil.rmtree(work, ignore_errors=True)
+    home, videos, bin_dir = (os.path.join(work, d) for d in ("home", "videos", "bin"))
+    for d in (home, videos, bin_dir):
+        os.makedirs(d, exist_ok=True)
+    if start_screen is not None:
+        with open(os.path.join(home, "Settings.ini"), "w") as f:
+            f.write("[General Setting]\nStart Screen=%d\n" % start_screen)
+    with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
+        f.write('#!/bin/sh\necho "$1" >> "%s"\n' % os.path.join(work, "opened.txt"))
+    os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
+    env = dict(os.environ, TARN_ORVANE_HOME=home, XDG_VIDEOS_DIR=videos, SDL_AUDIODRIVER="dummy",
+               PATH=bin_dir + ":" + os.environ["PATH"])
+    return subprocess.Popen([os.path.join(program_dir, "tarn-orvane"), disc], env=env)
 
 
 def fail(message):

@@ -15,15 +15,14 @@ Usage: movie_editor_test.py PROGRAM_DIR DISCS_DIR WORK_DIR [SCREENSHOT]
 """
 import json
 import os
-import shutil
 import subprocess
 import sys
 import time
 
 import pyatspi
 
-from atspi_driver import (by_name_role, fail, field, find, find_app, grid_rows, press, screenshot, stop_program,
-                          text_of, wait_for)
+from atspi_driver import (by_name_role, fail, field, find, find_app, grid_rows, press, screenshot, start_program,
+                          stop_program, text_of, wait_for)
 
 PROGRAM_DIR, DISCS_DIR, WORK = sys.argv[1:4]
 SCREENSHOT = sys.argv[4] if len(sys.argv) > 4 else None
@@ -36,22 +35,8 @@ def seconds(clock):
 
 
 def main():
-    shutil.rmtree(WORK, ignore_errors=True)
-    home = os.path.join(WORK, "home")
+    program = start_program(PROGRAM_DIR, os.path.join(DISCS_DIR, "feature"), WORK, start_screen=1)
     videos = os.path.join(WORK, "videos")
-    bin_dir = os.path.join(WORK, "bin")
-    for d in (home, videos, bin_dir):
-        os.makedirs(d, exist_ok=True)
-    # The output folder the batch opens at its end is not shown in a browser.
-    with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
-        f.write("#!/bin/sh\nexit 0\n")
-    os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
-    with open(os.path.join(home, "Settings.ini"), "w") as f:  # start in the title ripper
-        f.write("[General Setting]\nStart Screen=1\n")
-    env = dict(os.environ, TARN_ORVANE_HOME=home, XDG_VIDEOS_DIR=videos, SDL_AUDIODRIVER="dummy",
-               PATH=bin_dir + ":" + os.environ["PATH"])
-    program = subprocess.Popen([os.path.join(PROGRAM_DIR, "tarn-orvane"), os.path.join(DISCS_DIR, "feature")],
-                               env=env)
     try:
         app = wait_for("the program on the accessibility bus", find_app, 30)
         table = wait_for("the titles grid", lambda: find(app, by_name_role("Titles", pyatspi.ROLE_TABLE)), 30)

@@ -9,13 +9,13 @@ Usage: title_ripper_batch_test.py PROGRAM_DIR DISCS_DIR WORK_DIR [SCREENSHOT]
 """
 import json
 import os
-import shutil
 import subprocess
 import sys
 
 import pyatspi
 
-from atspi_driver import by_name_role, fail, find, find_app, grid_rows, screenshot, stop_program, wait_for
+from atspi_driver import (by_name_role, fail, find, find_app, grid_rows, screenshot, start_program, stop_program,
+                          wait_for)
 
 PROGRAM_DIR, DISCS_DIR, WORK = sys.argv[1:4]
 SCREENSHOT = sys.argv[4] if len(sys.argv) > 4 else None
@@ -27,22 +27,11 @@ EXPECTED_ROWS = [
 
 
 def main():
-    # The test's own folder under the build tree, fresh for every run.
-    shutil.rmtree(WORK, ignore_errors=True)
-    home = os.path.join(WORK, "home")
+    # The test's own folder under the build tree, fresh for every run; the
+    # folders the program opens are noted instead of shown in a file browser.
+    program = start_program(PROGRAM_DIR, os.path.join(DISCS_DIR, "feature"), WORK, start_screen=1)
     videos = os.path.join(WORK, "videos")
-    bin_dir = os.path.join(WORK, "bin")
-    for d in (home, videos, bin_dir):
-        os.makedirs(d, exist_ok=True)
-    # Folders the program opens are noted instead of shown in a file browser.
     opened = os.path.join(WORK, "opened.txt")
-    with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
-        f.write('#!/bin/sh\necho "$1" >> "%s"\n' % opened)
-    os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
-    env = dict(os.environ, TARN_ORVANE_HOME=home, XDG_VIDEOS_DIR=videos, SDL_AUDIODRIVER="dummy",
-               PATH=bin_dir + ":" + os.environ["PATH"])
-    disc = os.path.join(DISCS_DIR, "feature")
-    program = subprocess.Popen([os.path.join(PROGRAM_DIR, "tarn-orvane"), disc], env=env)
     try:
         app = wait_for("the program on the accessibility bus", find_app, 30)
         table = wait_for("the titles grid", lambda: find(app, by_name_role("Titles", pyatspi.ROLE_TABLE)), 30)
