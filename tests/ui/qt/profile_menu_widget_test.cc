@@ -15,9 +15,11 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <ctime>
 #include <functional>
 
@@ -161,6 +163,15 @@ TEST_F(ProfileMenuWidgetTest, MenuOpensOnTheCurrentProfileHoverSwitchesAndAClick
   EXPECT_EQ(profiles->currentItem()->text(), QStringLiteral("TV Video NTSC / PAL"));
   EXPECT_TRUE(profiles->currentItem()->data(Qt::AccessibleDescriptionRole).toString().startsWith("Current profile"));
   EXPECT_EQ(RowOf(categories, QStringLiteral("All Profiles")), -1);
+  // Category rows are 22 pixels high, profile rows at least 48; a wheel
+  // step scrolls 40 pixels within the rows.
+  EXPECT_EQ(categories->visualItemRect(categories->item(0)).height(), 22);
+  EXPECT_GE(profiles->visualItemRect(profiles->item(0)).height(), 48);
+  categories->verticalScrollBar()->setValue(0);
+  QWheelEvent wheel(QPointF(20, 20), categories->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(categories->viewport(), &wheel);
+  EXPECT_EQ(categories->verticalScrollBar()->value(), 40);
 
   // A category the mouse rests on for 50 ms fills the profile list.
   MoveOver(categories, QStringLiteral("Audio"));
