@@ -9,8 +9,6 @@
 #include <set>
 
 #include "app/user_messages.h"
-#include "convert/capture_callbacks.h"
-#include "convert/frame_exchange.h"
 #include "dvd/open_disc_playback.h"
 #include "jobs/rip_job.h"
 #include "platform/message_queue.h"
@@ -25,6 +23,7 @@
 #include "ui/crop_editor/crop_lines.h"
 #include "ui/crop_editor/dialog_edit_inputsize.h"
 #include "ui/crop_editor/dialog_input_size_setting.h"
+#include "ui/window_capture.h"
 
 namespace tarn {
 namespace {
@@ -369,13 +368,7 @@ TEST_F(CropDialogTest, PanelOkSavesTheCropForTheNextRecordingCancelDoesNot) {
   PanelOwner owner;
   owner.sink = &sink;
   PlaybackWindow window{PlaybackWindowKind::TitleRipper, &owner, &owner, &owner, nullptr};
-  CaptureHooks hooks;
-  hooks.resetExchange = &ResetExchange;
-  hooks.video = &OnVideoFrame;
-  hooks.audio = &OnAudioBlock;
-  hooks.videoScratch = VideoScratch();
-  hooks.audioScratch = AudioScratch();
-  ASSERT_TRUE(OpenDiscPlayback(window, kDiscs + "avsync", hooks));
+  ASSERT_TRUE(OpenDiscPlayback(window, kDiscs + "avsync", WindowCaptureHooks()));
   ASSERT_TRUE(SafeSearch(owner, SeekForm::TitleRipper, 1, owner.seekEvent).reached);
 
   {

@@ -2,8 +2,6 @@
 
 #include "app/log.h"
 #include "app/user_messages.h"
-#include "convert/capture_callbacks.h"
-#include "convert/frame_exchange.h"
 #include "dvd/open_disc_playback.h"
 #include "jobs/rip_job.h"
 #include "jobs/timecode.h"
@@ -14,6 +12,7 @@
 #include "ui/crop_editor/crop_lines.h"
 #include "ui/ripper_commands.h"
 #include "ui/ripper_view.h"
+#include "ui/window_capture.h"
 
 namespace tarn {
 namespace {
@@ -77,13 +76,7 @@ void CDialogEditInputsize::TimerFired() {
   window.callback = this;
   window.owner = this;
   window.host = this;
-  CaptureHooks capture;
-  capture.resetExchange = &ResetExchange;
-  capture.video = &OnVideoFrame;
-  capture.audio = &OnAudioBlock;
-  capture.videoScratch = VideoScratch();
-  capture.audioScratch = AudioScratch();
-  if (!OpenDiscPlayback(window, sourceFolder_, capture)) {
+  if (!OpenDiscPlayback(window, sourceFolder_, WindowCaptureHooks())) {
     // The disc could not be opened (its message box has been shown): there
     // is nothing to crop, so the editor leaves as Cancel does.
     ended_ = true;
@@ -91,6 +84,7 @@ void CDialogEditInputsize::TimerFired() {
     return;
   }
   view_.ShowVideo(true);
+  LetFirstNavigatorReportsIn();
   queue_.Post(kCommandMessage, kCmdSafeSearch, 0);
 }
 

@@ -12,8 +12,6 @@
 #include <cstdlib>
 
 #include "app/user_messages.h"
-#include "convert/capture_callbacks.h"
-#include "convert/frame_exchange.h"
 #include "dvd/open_disc_playback.h"
 #include "platform/message_queue.h"
 #include "platform/paths.h"
@@ -28,6 +26,7 @@
 #include "ui/qt/widgets/message_box_prompt.h"
 #include "ui/qt/widgets/queue_pump.h"
 #include "ui/qt/widgets/skin.h"
+#include "ui/window_capture.h"
 
 using namespace tarn;
 
@@ -99,14 +98,8 @@ int main(int argc, char** argv) {
   window.show();
   pane->SetBlack(true);
 
-  CaptureHooks hooks;
-  hooks.resetExchange = &ResetExchange;
-  hooks.video = &OnVideoFrame;
-  hooks.audio = &OnAudioBlock;
-  hooks.videoScratch = VideoScratch();
-  hooks.audioScratch = AudioScratch();
   PlaybackWindow playing{PlaybackWindowKind::TitleRipper, &player, &player, &player, nullptr};
-  if (!OpenDiscPlayback(playing, argv[1], hooks) ||
+  if (!OpenDiscPlayback(playing, argv[1], WindowCaptureHooks()) ||
       !SafeSearch(player, SeekForm::TitleRipper, std::atoi(argv[2]), player.seekEvent).reached) {
     std::fprintf(stderr, "cannot play title %s of %s\n", argv[2], argv[1]);
     return 1;
