@@ -319,8 +319,17 @@ TEST_F(MovieEditorTest, SliderReportsMoveTheTimesAndItsReleaseSeeks) {
   CMovieEditorDlg editor(view, Range(), playback);
   Start(editor);
   editor.OnDomainChange(kTitleDomain);
+  view.slider.SetClientWidth(330);  // the start mark's handle ends at x 56
 
-  // A change of less than 0.05 s moves no time.
+  // A press that grabs nothing holds nothing: playback still moves the pointer.
+  editor.RangeChanging(view.slider.ButtonDown(100, 5));
+  EXPECT_FALSE(editor.Dragging());
+  PlayAt(editor, 12);
+  EXPECT_EQ(view.slider.Position(), 120);
+
+  // A drag of the start mark: a change of less than 0.05 s moves no time.
+  editor.RangeChanging(view.slider.ButtonDown(52, 30));
+  EXPECT_TRUE(editor.Dragging());
   view.slider.SetLeft(100.4);
   editor.RangeChanging(kRangeLeft);
   EXPECT_EQ(editor.Start(), 10);
@@ -336,7 +345,7 @@ TEST_F(MovieEditorTest, SliderReportsMoveTheTimesAndItsReleaseSeeks) {
   PlayAt(editor, 40);
   EXPECT_DOUBLE_EQ(view.slider.Position(), 203);
 
-  editor.RangeChanged(kRangeLeft);
+  editor.RangeChanged(view.slider.ButtonUp());
   EXPECT_FALSE(editor.Dragging());
   ASSERT_EQ(playback.jumps.size(), 1u);
   EXPECT_EQ(WholeSeconds(playback.jumps[0]), 20);  // the pointer's whole second, frames 0

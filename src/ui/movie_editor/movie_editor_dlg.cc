@@ -153,7 +153,9 @@ void CMovieEditorDlg::RangeChanging(int bits) {
     position_ = slider.Position() / 10;
     ShowPosition();
   }
-  dragging_ = true;
+  // Time updates leave the pointer alone while a drag runs; a press that
+  // grabbed nothing starts none (and no RANGE_CHANGED would end it).
+  dragging_ = slider.Dragging();
 }
 
 // The end of a drag: the marks take the slider's values, and the title
