@@ -76,6 +76,8 @@ TEST_F(SettingsWidgetTest, GeneralSettingsAreNamedAndSaveTakesTheClickedStartScr
   ExpectNamed(dialog, kGeneralSettingsTexts);
   EXPECT_EQ(Find<QLineEdit>(dialog, kIdGeneralOutputFolder)->text().toStdString(), out.path());
 
+  for (int id : {kIdGeneralDvdPlayer, kIdGeneralListDialog})
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Find(dialog, id))->role(), QAccessible::RadioButton);
   QTest::mouseClick(Find(dialog, kIdGeneralListDialog), Qt::LeftButton);
   EXPECT_FALSE(Find<QRadioButton>(dialog, kIdGeneralDvdPlayer)->isChecked());
   EXPECT_TRUE(Find<QRadioButton>(dialog, kIdGeneralListDialog)->isChecked());

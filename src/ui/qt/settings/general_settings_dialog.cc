@@ -20,9 +20,6 @@ GeneralSettingsDialog::GeneralSettingsDialog(AppSettings& settings, QWidget* par
   auto* shutdown = Add(kIdGeneralShutdown, new QCheckBox(TextOf(kIdGeneralShutdown), this));
   auto* player = Add(kIdGeneralDvdPlayer, new QRadioButton(TextOf(kIdGeneralDvdPlayer), this));
   auto* list = Add(kIdGeneralListDialog, new QRadioButton(TextOf(kIdGeneralListDialog), this));
-  // The logic keeps the pair exclusive.
-  player->setAutoExclusive(false);
-  list->setAutoExclusive(false);
   auto* threads = Add(kIdGeneralThreads, new QComboBox(this));
   auto* preview = Add(kIdGeneralPreview, new QCheckBox(TextOf(kIdGeneralPreview), this));
 
