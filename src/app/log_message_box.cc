@@ -5,23 +5,24 @@
 
 namespace tarn {
 namespace {
+constexpr const char* kCaption = "Tarn Orvane";
 std::mutex g_mutex;
-MessageBoxHook g_hook;
+UserPrompt* g_prompt = nullptr;
 }  // namespace
 
-void SetMessageBoxHook(MessageBoxHook hook) {
+void SetMessagePrompt(UserPrompt* prompt) {
   std::lock_guard<std::mutex> lock(g_mutex);
-  g_hook = std::move(hook);
+  g_prompt = prompt;
 }
 
 void ShowMessageBox(const std::string& text) {
-  MessageBoxHook hook;
+  UserPrompt* prompt = nullptr;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
-    hook = g_hook;
+    prompt = g_prompt;
   }
-  if (hook) {
-    hook(text);
+  if (prompt) {
+    prompt->Tell(text, kCaption, PromptIcon::kInformation);
   } else {
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);

@@ -17,11 +17,12 @@ TEST(LinkInfo, ReadsTheShippedFile) {
 
 TEST(LinkInfo, CutsLongValuesAndReportsAMissingFile) {
   test::TempDir programs;
-  std::vector<std::string> shown;
-  SetMessageBoxHook([&](const std::string& text) { shown.push_back(text); });
+  test::RecordingPrompt prompt;
+  SetMessagePrompt(&prompt);
+  const std::vector<std::string>& shown = prompt.shown;
   EXPECT_EQ(ReadLinkInfo(programs.path(), "Title"), "");
   EXPECT_FALSE(TryReadLinkInfo(programs.path(), "Title").has_value());
-  SetMessageBoxHook({});
+  SetMessagePrompt(nullptr);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], "Cannot find ini file: " + programs.path() + "link.ini!");
 

@@ -15,7 +15,7 @@ class LogViewerFailureTest : public ::testing::Test {
  protected:
   void TearDown() override {
     StopLogViewer(kLogAbortNormal);
-    SetMessageBoxHook({});
+    SetMessagePrompt(nullptr);
   }
   // A program folder whose "TarnLog" runs `body` (a shell command).
   void MakeViewer(const std::string& body) {
@@ -64,8 +64,9 @@ TEST_F(LogViewerFailureTest, ViewerThatStopsAnsweringIsGivenUpOnce) {
 }
 
 TEST_F(LogViewerFailureTest, MissingViewerProgramShowsTheStartError) {
-  std::vector<std::string> shown;
-  SetMessageBoxHook([&](const std::string& text) { shown.push_back(text); });
+  test::RecordingPrompt prompt;
+  SetMessagePrompt(&prompt);
+  const std::vector<std::string>& shown = prompt.shown;
   test::LogCapture capture;
   EXPECT_FALSE(StartLogViewer(home_.path(), programs_.path()));
   ASSERT_EQ(shown.size(), 1u);

@@ -118,6 +118,12 @@ TEST(NotifierTest, ItSlidesInStaysAndSlidesOutFromThePanelsEdge) {
   EXPECT_EQ(motion.CurrentState(), NotifierMotion::State::kHidden);
 }
 
+// The Help button opens this page in the program folder.
+TEST(HelpPageTest, IsShippedInTheProgramFolder) {
+  const std::string page = test::ReadFile(test::ProgramDir() + "help/overview.htm");
+  EXPECT_NE(page.find("<title>Tarn Orvane Help</title>"), std::string::npos);
+}
+
 TEST(AboutBoxTest, VersionAndAddressesComeFromLinkIni) {
   const AboutBoxTexts texts = ReadAboutBoxTexts(test::ProgramDir());
   EXPECT_EQ(texts.version, "Version 1.0.0");
@@ -125,10 +131,11 @@ TEST(AboutBoxTest, VersionAndAddressesComeFromLinkIni) {
   EXPECT_EQ(texts.support, "http://www.tarnsoftware.example/support/");
 
   test::TempDir empty;
-  std::vector<std::string> shown;
-  SetMessageBoxHook([&shown](const std::string& text) { shown.push_back(text); });
+  test::RecordingPrompt prompt;
+  SetMessagePrompt(&prompt);
   const AboutBoxTexts missing = ReadAboutBoxTexts(empty.path());
-  SetMessageBoxHook(nullptr);
+  SetMessagePrompt(nullptr);
+  const std::vector<std::string>& shown = prompt.shown;
   EXPECT_EQ(missing.version, "Version ");
   EXPECT_TRUE(missing.homePage.empty());
   ASSERT_EQ(shown.size(), 1u);

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/user_prompt.h"
+
 namespace tarn::test {
 
 // A fresh folder under the build tree's tmp/, removed by the destructor.
@@ -21,6 +23,21 @@ class TempDir {
 
  private:
   std::string path_;
+};
+
+// A user prompt that keeps every text it was asked to show and answers
+// `answer` (OK for notices).
+class RecordingPrompt : public UserPrompt {
+ public:
+  explicit RecordingPrompt(int answer = kPromptOk) : answer_(answer) {}
+  int Ask(PromptIcon, std::string_view text, std::string_view, PromptButtons buttons) override {
+    shown.emplace_back(text);
+    return buttons == PromptButtons::kOk ? kPromptOk : answer_;
+  }
+  std::vector<std::string> shown;
+
+ private:
+  int answer_;
 };
 
 void WriteFile(const std::string& path, const std::string& bytes);

@@ -6,7 +6,6 @@
 // it is handed to that one, which comes to the front.
 #include <QApplication>
 #include <QIcon>
-#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -27,6 +26,7 @@ extern "C" {
 #include "ui/qt/app/application_host.h"
 #include "ui/qt/app/instance_listener.h"
 #include "ui/qt/app/stop_signals.h"
+#include "ui/qt/widgets/message_box_prompt.h"
 #include "ui/qt/widgets/queue_pump.h"
 #include "ui/qt/widgets/skin.h"
 
@@ -109,9 +109,10 @@ int main(int argc, char** argv) {
   // The engine and the encoder run in this process: FFmpeg's own chatter
   // only with --verbose.
   av_log_set_level(args.verbose ? AV_LOG_INFO : AV_LOG_ERROR);
-  SetMessageBoxHook([](const std::string& text) {
-    QMessageBox::information(nullptr, QStringLiteral("Tarn Orvane"), QString::fromStdString(text));
-  });
+  // The core's own notices (a missing link.ini, the log viewer's start
+  // failure) are message boxes from here on.
+  qt::MessageBoxPrompt corePrompt(nullptr);
+  SetMessagePrompt(&corePrompt);
   if (!qt::LoadSkin(app, programFolder, &error)) std::fprintf(stderr, "tarn-orvane: %s\n", error.c_str());
   QApplication::setWindowIcon(QIcon(qt::SkinPicture(QStringLiteral("tarn-orvane.svg"))));
 
@@ -151,5 +152,6 @@ int main(int argc, char** argv) {
     code = 0;
   }
   host.DestroyWindows();
+  SetMessagePrompt(nullptr);
   return code;  // the controller saves the settings as it goes
 }
