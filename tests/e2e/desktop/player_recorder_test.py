@@ -110,7 +110,7 @@ def start(disc):
         os.makedirs(d, exist_ok=True)
     # The disc plays at once, without the fast-forward to a main movie.
     with open(os.path.join(home, "Settings.ini"), "w") as f:
-        f.write("[General Setting]\nFast Forward to Main Movie=0\nShutdown Computer=0\n")
+        f.write("[General Setting]\nFast Forward to Main Movie=0\nShutdown Computer=0\nDisplay_Output_Setting=0\n")
     # Folders the program opens are noted instead of shown in a file browser.
     opened = os.path.join(WORK, "opened.txt")
     with open(os.path.join(bin_dir, "xdg-open"), "w") as f:

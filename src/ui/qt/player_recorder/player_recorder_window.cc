@@ -20,6 +20,8 @@
 #include "ui/common/main_window_link.h"
 #include "ui/player_recorder/dialog_dvd_player.h"
 #include "ui/player_recorder/recorder_driver.h"
+#include "ui/qt/crop_editor/crop_panel_dialog.h"
+#include "ui/qt/settings/settings_dialogs.h"
 #include "ui/qt/title_ripper/video_pane.h"
 #include "ui/qt/widgets/about_box.h"
 #include "ui/qt/widgets/accessible_names.h"
@@ -242,24 +244,26 @@ void PlayerRecorderWindow::SetProgress(int percent, const std::string& statusLin
 }
 void PlayerRecorderWindow::SetRemuxProgress(int percent) { dialogs_->SetRemuxProgress(percent); }
 
-// The settings dialogs and the crop panel come with their own pieces of the
-// program; until they are there the commands only leave a log line.
-void PlayerRecorderWindow::OpenGeneralSettings() {
-  Log(kLogInfo, "The general settings dialog is not available in this version\n");
-}
+void PlayerRecorderWindow::OpenGeneralSettings() { ShowGeneralSettings(this, *context_.settings); }
 
 void PlayerRecorderWindow::OpenOutputSettings(bool beforeRecording) {
-  Log(kLogInfo, "The output settings dialog (before recording: %d) is not available in this version\n",
-      beforeRecording ? 1 : 0);
+  ShowOutputSettings(this, *context_.settings, *context_.catalogue, beforeRecording);
 }
 
+// The crop panel lives on its own until it reports UM_CROP_SETTINGS_CLOSED
+// (the logic then forgets it) and deletes itself.
 bool PlayerRecorderWindow::OpenCropPanel() {
-  Log(kLogInfo, "The crop panel is not available in this version\n");
-  return false;
+  cropPanel_ = tarn::qt::OpenCropPanel(this, logic_->Queue().Id());
+  return cropPanel_ != nullptr;
 }
 
-void PlayerRecorderWindow::CloseCropPanel() {}
-void PlayerRecorderWindow::CropAspect(int, int) {}
+void PlayerRecorderWindow::CloseCropPanel() {
+  if (cropPanel_) cropPanel_->RequestClose();
+}
+
+void PlayerRecorderWindow::CropAspect(int width, int height) {
+  if (cropPanel_) cropPanel_->ForwardCropAspect(width, height);
+}
 
 void PlayerRecorderWindow::BringToForeground() {
   showNormal();

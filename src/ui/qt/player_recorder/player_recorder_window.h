@@ -8,6 +8,7 @@
 // outside (DiscOpenTarget) and asks the controller to end the program when
 // it closes (which the logic refuses while a disc is open).
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 #include "playback/main_movie_seek.h"
@@ -28,6 +29,7 @@ class ScreenSaverBlocker;
 
 namespace tarn::qt {
 
+class CropPanelDialog;
 class ImageButton;
 class PicturePane;
 class ProgressPresenter;
@@ -95,6 +97,7 @@ class PlayerRecorderWindow : public QMainWindow, public DiscOpenTarget, public P
   ImageButton* playButton_ = nullptr;
   ImageButton* muteButton_ = nullptr;
   MainMovieSeek mainMovie_;
+  QPointer<CropPanelDialog> cropPanel_;  // the open crop panel
   std::unique_ptr<ProgressPresenter> dialogs_;
   std::unique_ptr<CoreRipperPlayback> playback_;
   std::unique_ptr<RecorderDriver> driver_;
