@@ -81,15 +81,6 @@ def by_name_role(name, role):
     return lambda a: a is not None and a.name == name and a.getRole() == role
 
 
-def press(root, name):
-    """Presses the push button `name` below `root` (its accessible action)."""
-    button = wait_for('the "%s" button' % name, lambda: find(root, by_name_role(name, pyatspi.ROLE_PUSH_BUTTON)), 20)
-    button.queryAction().doAction(0)
-    # The press is an animated click of 100 ms; a press of the same button
-    # during it would be lost.
-    time.sleep(0.15)
-
-
 def click(accessible, x=None):
     """A real mouse click on the control: `x` pixels from its left, or in
     its middle (what selects a grid row or ticks its check box)."""
@@ -119,10 +110,13 @@ def field(root, name):
 
 
 def press(root, name, timeout=20):
-    """Presses the push button of that name once it is there."""
+    """Presses the push button of that name below `root` once it is there."""
     button = wait_for('the "%s" button' % name, lambda: find(root, by_name_role(name, pyatspi.ROLE_PUSH_BUTTON)),
                       timeout)
     button.queryAction().doAction(0)
+    # The press is an animated click of 100 ms; a second press of the same
+    # button during it would be lost.
+    time.sleep(0.15)
 
 
 def stop_program(program):

@@ -13,13 +13,13 @@ Usage: crop_editor_test.py PROGRAM_DIR DISCS_DIR WORK_DIR [SCREENSHOT]
 """
 import json
 import os
-import shutil
 import subprocess
 import sys
 import time
 
 import pyatspi
-from atspi_driver import by_name_role, click, fail, find, find_app, grid_rows, press, wait_for
+from atspi_driver import (by_name_role, click, fail, find, find_app, grid_rows, press, start_program, stop_program,
+                          wait_for)
 
 PROGRAM_DIR, DISCS_DIR, WORK = sys.argv[1:4]
 SCREENSHOT = sys.argv[4] if len(sys.argv) > 4 else None
@@ -73,22 +73,9 @@ def check_output(path):
 
 
 def main():
-    shutil.rmtree(WORK, ignore_errors=True)
-    home = os.path.join(WORK, "home")
+    # The title ripper window starts.
+    program = start_program(PROGRAM_DIR, os.path.join(DISCS_DIR, "feature"), WORK, start_screen=1)
     videos = os.path.join(WORK, "videos")
-    bin_dir = os.path.join(WORK, "bin")
-    for d in (home, videos, bin_dir):
-        os.makedirs(d, exist_ok=True)
-    # The title ripper window starts; folders the program opens are noted.
-    with open(os.path.join(home, "Settings.ini"), "w") as f:
-        f.write("[General Setting]\nStart Screen=1\n")
-    with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
-        f.write("#!/bin/sh\nexit 0\n")
-    os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
-    env = dict(os.environ, TARN_ORVANE_HOME=home, XDG_VIDEOS_DIR=videos, SDL_AUDIODRIVER="dummy",
-               PATH=bin_dir + ":" + os.environ["PATH"])
-    program = subprocess.Popen([os.path.join(PROGRAM_DIR, "tarn-orvane"), os.path.join(DISCS_DIR, "feature")],
-                               env=env)
     try:
         app = wait_for("the program on the accessibility bus", find_app, 30)
         table = wait_for("the titles grid", lambda: find(app, by_name_role("Titles", pyatspi.ROLE_TABLE)), 30)
@@ -131,12 +118,7 @@ def main():
             fail("no output file " + output)
         check_output(output)
     finally:
-        program.terminate()
-        try:
-            program.wait(20)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            fail("the program did not end on SIGTERM")
+        stop_program(program)
     print("PASS")
 
 
