@@ -2,7 +2,8 @@
 // with the real Qt Network client against an HTTP server on 127.0.0.1 that
 // serves each case (newer, equal, unreadable, shorter, missing, an error
 // status, a transfer broken off, a server that never answers), and against
-// an HTTPS one whose certificate is or is not trusted.
+// an HTTPS one whose certificate is or is not trusted; and through the
+// system's proxy.
 #include "app/update_check.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,34 @@ TEST_F(UpdateCheckTest, HttpsNeedsATrustedCertificate) {
   EXPECT_EQ(Check(server.Address(), "1.0.0"), kUpdateNewer);
   QSslConfiguration::setDefaultConfiguration(before);
   EXPECT_NE(settings.updateMessage.find("1.0.1"), std::string::npos);
+}
+
+std::string ReadAll(platform::RemoteFile& file) {
+  std::string bytes;
+  char block[kUpdateBlockSize];
+  for (long n; (n = file.Read(block, sizeof block)) > 0;) bytes.append(block, static_cast<size_t>(n));
+  return bytes;
+}
+
+// The system's proxy (http_proxy) carries the requests to other computers;
+// this computer's own addresses are asked directly.
+TEST_F(UpdateCheckTest, OtherComputersAreAskedThroughTheSystemProxy) {
+  const std::string body = "[UpdateInfo]\nVersion=1.0.1\n";
+  LoopbackServer proxy({200, body});
+  LoopbackServer direct({200, body});
+  ::setenv("http_proxy", proxy.Address().c_str(), 1);
+  std::atomic<bool> stop{false};
+  auto client = OpenQtInternetClient({kUpdateAgent, kInternetSilenceLimitMs, &stop});
+  auto far = client->Open("http://updates.example/configure/orvane_configure.ini");
+  auto near = client->Open(direct.Address() + "configure/orvane_configure.ini");
+  ::unsetenv("http_proxy");
+  ASSERT_TRUE(far && near);
+  EXPECT_EQ(ReadAll(*far), body);
+  EXPECT_EQ(ReadAll(*near), body);
+  ASSERT_EQ(proxy.Requests().size(), 1u);
+  EXPECT_EQ(proxy.Requests()[0].rfind("GET http://updates.example/configure/orvane_configure.ini HTTP/1.1\r\n", 0), 0u)
+      << proxy.Requests()[0];
+  EXPECT_EQ(direct.Requests().size(), 1u);
 }
 
 class OfflineClient : public platform::InternetClient {

@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkInterface>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -58,6 +59,20 @@ class ReplyWaiter {
   QObject context_;
 };
 
+bool IsLoopback(const QUrl& url) {
+  return url.host() == QStringLiteral("localhost") || QHostAddress(url.host()).isLoopback();
+}
+
+// The proxies the system is set up with (the *_proxy variables), never for
+// this computer's own addresses.
+class SystemProxies final : public QNetworkProxyFactory {
+ public:
+  QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
+    if (IsLoopback(query.url())) return {QNetworkProxy(QNetworkProxy::NoProxy)};
+    return systemProxyForQuery(query);
+  }
+};
+
 bool Failed(const QNetworkReply& reply) {
   if (reply.error() != QNetworkReply::NoError) return true;
   const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -98,11 +113,12 @@ class QtRemoteFile final : public platform::RemoteFile {
 
 class QtInternetClient final : public platform::InternetClient {
  public:
-  explicit QtInternetClient(QtInternetClientSetup setup) : setup_(std::move(setup)) {}
+  explicit QtInternetClient(QtInternetClientSetup setup) : setup_(std::move(setup)) {
+    manager_.setProxyFactory(new SystemProxies);  // the manager owns it
+  }
 
   bool Connected(const std::string& address) override {
-    const QHostAddress host(QUrl(QString::fromStdString(address)).host());
-    if (host.isLoopback() || QUrl(QString::fromStdString(address)).host() == QStringLiteral("localhost")) return true;
+    if (IsLoopback(QUrl(QString::fromStdString(address)))) return true;
     for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
       const auto flags = i.flags();
       if (flags.testFlag(QNetworkInterface::IsUp) && flags.testFlag(QNetworkInterface::IsRunning) &&
