@@ -19,6 +19,8 @@ constexpr double F(float v) { return static_cast<double>(v); }
 // The repaired time of a stored picture, on the audio's time line.
 int64_t RepairedTime(const VideoSlot& slot) { return slot.pts - kStoredVideoPtsOffset; }
 
+constexpr int64_t kAlignSlack = 10000;  // 1 ms in 100 ns
+
 }  // namespace
 
 FrameRateChoice ChooseFrameRate(double fps, int32_t lengthSeconds) {
@@ -136,12 +138,15 @@ int EncoderFeed::FetchMediaInfo(MediaInfo* info) {
     jumpSum = x.RemoveAllJumps();
   }
 
-  // Align video with audio: the first picture that does not start before the audio.
+  // Align video with audio: the first picture that does not start before
+  // the audio. Audio cut to a range start begins on the sample at or after
+  // it, up to a sample later than the picture that starts there: a picture
+  // less than a millisecond before the audio counts as starting with it.
   since = env_.NowMs();
   for (;;) {
     if (x.VideoCount() >= 1) {
       const VideoSlot& slot = x.Slot(x.ReadIndex());
-      if (RepairedTime(slot) >= x.firstAudioPts.load()) {
+      if (RepairedTime(slot) + kAlignSlack >= x.firstAudioPts.load()) {
         x.beginPts = slot.pts;
         break;
       }

@@ -116,6 +116,27 @@ TEST_F(EncoderFeedTest, MediaInfoAlignsTheFirstPictureWithTheAudio) {
   EXPECT_EQ(PcmNumber(pcm.data(), 0), 960);
 }
 
+// Audio cut to a range start begins on the sample at or after it, a part
+// of a sample after the picture that starts there: that picture is the
+// first one still, and no audio is skipped. A picture 2 ms before the
+// audio is not.
+TEST_F(EncoderFeedTest, ThePictureAtTheRangeStartIsKeptWhenTheAudioStartsASampleLater) {
+  struct Case {
+    int64_t audioStart;
+    int firstIndex;
+  };
+  for (const Case& c : {Case{10000208, 1}, Case{10020000, 2}}) {
+    x.Reset();
+    PutPcm(0, 48000, c.audioStart);
+    for (int i = 0; i < 20; ++i) Put(9600000 + i * 400000, 400000, static_cast<unsigned char>(i));
+    MediaInfo info{};
+    env.lengthSeconds = 600;
+    feed.FetchMediaInfo(&info);
+    EXPECT_EQ(x.ReadIndex(), c.firstIndex) << c.audioStart;
+    if (c.firstIndex == 1) EXPECT_EQ(x.ReadOffset(), 0);
+  }
+}
+
 TEST_F(EncoderFeedTest, MediaInfoMeasuresNtscAndSixteenNine) {
   PutPcm(0, 4800, 0);
   for (int i = 0; i < 8; ++i) Put(i * test::kNtscFrame, test::kNtscFrame);

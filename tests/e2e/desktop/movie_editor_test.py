@@ -114,10 +114,8 @@ def main():
             fail("no output %s; the folder holds %s" % (output, os.listdir(folder)))
         if os.listdir(os.path.dirname(folder)) != ["TarnOrvane"]:
             fail("files beside the output folder: %s" % os.listdir(os.path.dirname(folder)))
-        # The disc shows 25 pictures a second; the profile's 29.97 puts the
-        # output's pictures on a grid of its own. The sound must hold the
-        # marked seconds to one disc picture, the pictures to one disc
-        # picture and one output picture.
+        # The output holds the marked seconds: its pictures (at the profile's
+        # 29.97 a second) to one picture, its sound to one AAC frame.
         probe = json.loads(subprocess.run(
             ["ffprobe", "-v", "error", "-count_frames", "-show_entries",
              "stream=codec_type,nb_read_frames,avg_frame_rate,duration", "-of", "json", output],
@@ -130,10 +128,9 @@ def main():
         sound = float(audio["duration"])
         print("output: %s, %d pictures at %s (%.3f s), sound %.3f s" % (output, frames, video["avg_frame_rate"],
                                                                         pictures, sound))
-        disc_picture = 1 / 25
-        if abs(sound - (END - START)) > disc_picture + 1e-3:
+        if abs(sound - (END - START)) > 1024 / 48000:
             fail("the output's sound lasts %.3f s, the marked range %.1f s" % (sound, END - START))
-        if abs(pictures - (END - START)) > disc_picture + den / num + 1e-6:
+        if abs(pictures - (END - START)) > den / num + 1e-6:
             fail("the output's pictures last %.3f s, the marked range %.1f s" % (pictures, END - START))
     finally:
         stop_program(program)
