@@ -45,4 +45,12 @@ bool RecordingStatusDue(const DVD_HMSF_TIMECODE& now, int rate, int* percent, st
   return true;
 }
 
+void ConfirmCancelRemux(UserPrompt& prompt) {
+  ConversionState& cs = Conversion();
+  if (!cs.remuxRunning) return;
+  if (!prompt.AskYesNo("Are you sure to cancel remux?", "Query")) return;
+  cs.remuxRunning = 0;
+  cs.userStopped = 1;
+}
+
 }  // namespace tarn

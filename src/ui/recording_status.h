@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/user_prompt.h"
 #include "jobs/timecode.h"
 
 namespace tarn {
@@ -18,5 +19,10 @@ std::string Hms(int64_t seconds);
 // (nothing changes then); otherwise the record is updated and the bar's
 // percent and the status line are returned.
 bool RecordingStatusDue(const DVD_HMSF_TIMECODE& now, int rate, int* percent, std::string* line);
+
+// UM_CONFIRM_CANCEL_REMUX: while the output is being remuxed, "Are you sure
+// to cancel remux?" (caption "Query"); Yes clears the remux-running flag
+// and counts as the user's stop.
+void ConfirmCancelRemux(UserPrompt& prompt);
 
 }  // namespace tarn

@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "profiles/profile_catalogue.h"
 #include "ui/batch_size.h"
+#include "ui/recording_status.h"
 #include "ui/ripper_commands.h"
 
 namespace tarn {
@@ -317,13 +318,7 @@ intptr_t CTitleRipperBatch::ConfirmCancelRecord() {
   return 0;
 }
 
-void CTitleRipperBatch::ConfirmCancelRemux() {
-  ConversionState& cs = Conversion();
-  if (!cs.remuxRunning) return;
-  if (!view_.AskYesNo("Are you sure to cancel remux?", "Query")) return;
-  cs.remuxRunning = 0;
-  cs.userStopped = 1;
-}
+void CTitleRipperBatch::ConfirmCancelRemux() { tarn::ConfirmCancelRemux(view_); }
 
 void CTitleRipperBatch::BatchDone() {
   ConversionState& cs = Conversion();

@@ -495,6 +495,18 @@ TEST_F(PlayerRecorderTest, TheEndOfARecordingTellsWhatHappenedOrShutsDown) {
                                                             : std::vector<std::string>{c.message});
     EXPECT_EQ(recorder.shutdowns, std::string(c.message).empty() ? 1 : 0);
   }
+  // The remux is cancelled only while it runs, and only on Yes.
+  window.Queue().Send(UM_CONFIRM_CANCEL_REMUX);
+  EXPECT_TRUE(view.questions.empty());
+  Conversion().remuxRunning = 1;
+  view.answer = false;
+  window.Queue().Send(UM_CONFIRM_CANCEL_REMUX);
+  EXPECT_EQ(Conversion().remuxRunning.load(), 1);
+  view.answer = true;
+  window.Queue().Send(UM_CONFIRM_CANCEL_REMUX);
+  EXPECT_EQ(view.questions, (std::vector<std::string>(2, "Are you sure to cancel remux?")));
+  EXPECT_EQ(Conversion().remuxRunning.load(), 0);
+  EXPECT_EQ(Conversion().userStopped.load(), 1);
 }
 
 TEST_F(PlayerRecorderTest, SwitchAndCloseAreRefusedWhileADiscIsOpen) {

@@ -481,13 +481,7 @@ intptr_t CDialogDVDPlayer::ConfirmCancelRecord() {
   return 0;
 }
 
-void CDialogDVDPlayer::ConfirmCancelRemux() {
-  ConversionState& cs = Conversion();
-  if (!cs.remuxRunning) return;
-  if (!view_.AskYesNo("Are you sure to cancel remux?", "Query")) return;
-  cs.remuxRunning = 0;
-  cs.userStopped = 1;
-}
+void CDialogDVDPlayer::ConfirmCancelRemux() { tarn::ConfirmCancelRemux(view_); }
 
 // The recorder thread has ended: the end message and the output folder, or
 // the shutdown.

@@ -28,49 +28,11 @@ import traceback
 import pyatspi
 from gi.repository import GLib
 
+from atspi_driver import fail, find, find_app, stop_program, wait_for
+
 MODE, PROGRAM_DIR, DISCS_DIR, WORK = sys.argv[1:5]
 SCREENSHOT = sys.argv[5] if len(sys.argv) > 5 else None
 TIME = re.compile(r"\[(\d\d):(\d\d):(\d\d) / (\d\d):(\d\d):(\d\d)\]")
-
-
-def fail(message):
-    print("FAIL: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def wait_for(what, probe, timeout):
-    """Polls probe() until it returns something true; a busy or changing
-    tree is looked at again."""
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        try:
-            value = probe()
-            if value:
-                return value
-        except Exception:
-            pass
-        time.sleep(0.25)
-    fail("timed out waiting for " + what)
-
-
-def find_app():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "tarn-orvane":
-            return app
-    return None
-
-
-def find(root, predicate):
-    queue = [root]
-    while queue:
-        node = queue.pop(0)
-        try:
-            if node is not root and predicate(node):
-                return node
-            queue.extend(node.getChildAtIndex(i) for i in range(node.childCount))
-        except Exception:
-            continue
-    return None
 
 
 def named(name, role=None):
@@ -192,12 +154,7 @@ def main():
         traceback.print_exc()
         raise
     finally:
-        program.terminate()
-        try:
-            program.wait(30)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            fail("the program did not end on SIGTERM")
+        stop_program(program)
     print("PASS")
 
 

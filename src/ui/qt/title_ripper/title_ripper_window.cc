@@ -7,7 +7,6 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -29,6 +28,7 @@
 #include "ui/qt/widgets/about_box.h"
 #include "ui/qt/widgets/accessible_names.h"
 #include "ui/qt/widgets/image_button.h"
+#include "ui/qt/widgets/popup_menu.h"
 #include "ui/qt/widgets/progress_presenter.h"
 #include "ui/qt/widgets/skin.h"
 #include "ui/qt/widgets/queue_pump.h"
@@ -37,28 +37,6 @@
 #include "ui/title_ripper/dialog_src_list.h"
 
 namespace tarn::qt {
-namespace {
-
-QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
-
-void AddMenuItems(QMenu& menu, const std::vector<MenuItem>& items) {
-  for (const MenuItem& item : items) {
-    if (item.separator) {
-      menu.addSeparator();
-    } else if (!item.children.empty()) {
-      AddMenuItems(*menu.addMenu(Text(item.text)), item.children);
-    } else {
-      QAction* action = menu.addAction(Text(item.text));
-      action->setData(item.id);
-      action->setEnabled(item.enabled);
-      action->setCheckable(item.checked);
-      action->setChecked(item.checked);
-    }
-  }
-}
-
-}  // namespace
-
 TitleRipperWindow::TitleRipperWindow(const MainWindowContext& context, QWidget* parent)
     : QMainWindow(parent), context_(context), prompt_(this) {
   if (context_.link) context_.link->SignalReady();
@@ -214,13 +192,10 @@ void TitleRipperWindow::SetOutputFolderText(const std::string& folder) {
 std::string TitleRipperWindow::OutputFolderText() const { return output_->OutputFolder().toStdString(); }
 
 int TitleRipperWindow::ShowMenu(const std::vector<MenuItem>& items, MenuAnchor anchor) {
-  QMenu menu(this);
-  AddMenuItems(menu, items);
   QPoint at = QCursor::pos();
   if (anchor == MenuAnchor::kSourceButton) at = sourceButton_->mapToGlobal(QPoint(0, sourceButton_->height()));
   else if (anchor == MenuAnchor::kGridCorner) at = grid_->mapToGlobal(QPoint(5, 5));
-  const QAction* chosen = menu.exec(at);
-  return chosen ? chosen->data().toInt() : 0;
+  return ExecPopupMenu(this, items, at);
 }
 
 std::string TitleRipperWindow::PickFolder(const std::string& title, const std::string& start) {
