@@ -67,6 +67,9 @@ TEST_F(TitleRipperWidgetTest, EveryControlIsNamedByItsIdAndReadable) {
   EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Video Aspect"));
   EXPECT_EQ(list->text(QAccessible::Value), QStringLiteral("Keep Original Asepct"));
   EXPECT_EQ(list->role(), QAccessible::ComboBox);
+  ASSERT_NE(list->textInterface(), nullptr);
+  EXPECT_EQ(list->textInterface()->text(0, list->textInterface()->characterCount()),
+            QStringLiteral("Keep Original Asepct"));
   auto* start = window->findChild<QWidget*>(QStringLiteral("id1012"));
   EXPECT_EQ(start->accessibleName(), QStringLiteral("Start now"));
   EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("id1001"))->accessibleName(), QStringLiteral("Add Video files"));

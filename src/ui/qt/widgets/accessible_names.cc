@@ -24,16 +24,38 @@ QString WithoutMnemonic(QString text) {
 }
 
 // A drop-down list reads as its label (its accessible name, or the text of
-// the label whose buddy it is) with its current entry as its value. Qt on
-// Linux gives the entry as both name and value, so a reader heard "Normal"
-// where the list is "Profile Settings".
-class ComboBoxAccessible : public QAccessibleWidget {
+// the label whose buddy it is) with its current entry as its value, which
+// is also its read-only text (the accessibility bus has no other place for
+// a list's entry). Qt on Linux gives the entry as both name and value, so a
+// reader heard "Normal" where the list is "Profile Settings".
+class ComboBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
   explicit ComboBoxAccessible(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
 
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Value) return List()->currentText();
     return QAccessibleWidget::text(t);
+  }
+  // The entry as text: read-only, no selection, the cursor at its start.
+  QString text(int start, int end) const override { return List()->currentText().mid(start, end - start); }
+  int characterCount() const override { return static_cast<int>(List()->currentText().size()); }
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* start, int* end) const override {
+    *start = *end = offset;
+    return {};
   }
   // The entries are the popup list's rows.
   int childCount() const override { return List()->view() ? 1 : 0; }
