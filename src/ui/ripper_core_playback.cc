@@ -291,6 +291,8 @@ void CoreRipperPlayback::OnRateChange(int32_t rate) {
   if (window_) window_->OnRateChange(rate);
 }
 
+void CoreRipperPlayback::OnCropAspect(int32_t width, int32_t height) { SendToWindow(UM_CROP_ASPECT, width, height); }
+
 intptr_t CoreRipperPlayback::SendToWindow(uint32_t message, intptr_t wparam, intptr_t lparam) {
   return queue_ ? queue_->Send(message, wparam, lparam) : 0;
 }

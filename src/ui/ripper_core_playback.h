@@ -95,8 +95,11 @@ class CoreRipperPlayback final : public IRipperPlayback,
   void OnOperationInhibited() override;
   void OnButtonChange() override;
 
-  // ICoreOwner and ISeekHost: their message boxes are the window's.
+  // ICoreOwner and ISeekHost: their message boxes are the window's, and the
+  // crop overlay's trimmed size reaches the window as UM_CROP_ASPECT (the
+  // player/recorder window hands it to its open crop panel).
   UserPrompt& Prompt() override { return view_; }
+  void OnCropAspect(int32_t width, int32_t height) override;
   intptr_t SendToWindow(uint32_t message, intptr_t wparam, intptr_t lparam) override;
   const std::vector<RipJob>* Jobs() override { return &jobs_; }
 

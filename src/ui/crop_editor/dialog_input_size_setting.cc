@@ -11,6 +11,7 @@ CDialogInputSizeSetting::CDialogInputSizeSetting(CropLinesView& view, platform::
     : view_(view), owner_(owner) {}
 
 void CDialogInputSizeSetting::Open() {
+  if (ended_) return;
   if (CDvdMpcCore* core = CurrentCore()) {
     core->BuildCropBitmap();
     core->ShowCropOverlay();

@@ -29,7 +29,8 @@ class CDialogInputSizeSetting {
   CDialogInputSizeSetting(CropLinesView& view, platform::QueueId owner);
 
   // Draws the lines over the playing picture: from the saved crop when the
-  // core has one, else around the whole picture. Nothing without a disc.
+  // core has one, else around the whole picture. Nothing without a disc or
+  // once the panel has ended.
   void Open();
   // The arrow buttons, Reset, OK (1) and Cancel (2).
   void Command(int id);

@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
   CurrentCore()->LayoutVideo();
 
   player.panel = qt::OpenCropPanel(&window, player.QueueId());
+  QApplication::processEvents();  // the panel draws its lines
   Press(*player.panel, kIdRightLeftLine, 14);
   Press(*player.panel, kIdLeftRightLine, 12);
   Press(*player.panel, kIdUpBottomLine, 24);

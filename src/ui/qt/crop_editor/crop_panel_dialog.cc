@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ui/crop_editor/crop_lines.h"
@@ -77,7 +78,10 @@ CropPanelDialog* OpenCropPanel(QWidget* owner, platform::QueueId ownerQueue) {
   if (owner) panel->move(owner->geometry().center() - panel->rect().center());
   panel->show();
   panel->raise();
-  panel->Open();
+  // The lines are drawn once the owner has taken the panel in: their first
+  // trimmed size is reported through the owner, which forwards it only to
+  // a panel it knows.
+  QTimer::singleShot(0, panel, [panel] { panel->Open(); });
   return panel;
 }
 

@@ -54,8 +54,9 @@ class CropPanelDialog : public QDialog, public CropLinesView {
   bool ending_ = false;
 };
 
-// Creates the panel modeless over `owner`, centred on it, shows it and
-// draws the lines; it deletes itself when it ends.
+// Creates the panel modeless over `owner`, centred on it, and shows it; the
+// lines are drawn as soon as the owner's event loop runs again. The panel
+// deletes itself when it ends.
 CropPanelDialog* OpenCropPanel(QWidget* owner, platform::QueueId ownerQueue);
 
 }  // namespace tarn::qt
