@@ -12,8 +12,12 @@ with an authored disc on its command line, in one of two ways:
           to the second button and presses it; the second title (61 s)
           plays.
 
+  switch: without a disc the window switches to the title ripper, back to
+          the player and to the title ripper again; "Start Screen" is saved
+          with the last value (1).
+
 Run inside run-under-xvfb.
-Usage: player_recorder_test.py record|menu PROGRAM_DIR DISCS_DIR WORK_DIR [SCREENSHOT]
+Usage: player_recorder_test.py record|menu|switch PROGRAM_DIR DISCS_DIR WORK_DIR [SCREENSHOT]
 """
 import glob
 import json
@@ -80,7 +84,7 @@ def start(disc):
     os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
     env = dict(os.environ, TARN_ORVANE_HOME=home, XDG_VIDEOS_DIR=videos, SDL_AUDIODRIVER="dummy",
                PATH=bin_dir + ":" + os.environ["PATH"])
-    program = subprocess.Popen([os.path.join(PROGRAM_DIR, "tarn-orvane"), disc], env=env)
+    program = subprocess.Popen([os.path.join(PROGRAM_DIR, "tarn-orvane")] + ([disc] if disc else []), env=env)
     return program, videos, opened
 
 
@@ -141,7 +145,33 @@ def menu(app):
     print("plays title 2: %s" % (length,))
 
 
+def switch(app):
+    player = wait_for("the player window", lambda: find(app, named("Switch to title ripper", pyatspi.ROLE_PUSH_BUTTON)),
+                      30)
+    player.queryAction().doAction(0)
+    wait_for("the title ripper window", lambda: find(app, named("Titles", pyatspi.ROLE_TABLE)), 30)
+    press(app, "Switch to DVD Player Recorder")
+    wait_for("the player window again",
+             lambda: find(app, named("Switch to title ripper", pyatspi.ROLE_PUSH_BUTTON)) and
+             not find(app, named("Titles", pyatspi.ROLE_TABLE)), 30)
+    # A third switch leaves the title ripper as the last choice.
+    press(app, "Switch to title ripper")
+    wait_for("the title ripper window again", lambda: find(app, named("Titles", pyatspi.ROLE_TABLE)), 30)
+
+
 def main():
+    if MODE == "switch":
+        program = start(None)[0]
+        try:
+            switch(wait_for("the program on the accessibility bus", find_app, 30))
+        finally:
+            stop_program(program)
+        # The last switch's choice is what the program saved.
+        saved = open(os.path.join(WORK, "home", "Settings.ini")).read()
+        if "Start Screen=1" not in saved:
+            fail("Settings.ini holds " + saved)
+        print("PASS")
+        return
     disc = os.path.join(DISCS_DIR, "feature" if MODE == "record" else "menu")
     program, videos, opened = start(disc)
     try:
