@@ -8,7 +8,8 @@ with an authored disc on its command line, in one of two ways:
           (Play/Record)"; the dialog's Cancel and "Yes" end it with "Mission
           Stopped!"; ffprobe finds the seconds that played in the recorded
           file.
-  menu:   the menu disc opens in its menu; the keyboard moves the highlight
+  menu:   a second start hands the menu disc to the running window, which
+          opens it in its menu; the keyboard moves the highlight
           to the second button and presses it; the second title (61 s)
           plays.
 
@@ -85,7 +86,7 @@ def start(disc):
     env = dict(os.environ, TARN_ORVANE_HOME=home, XDG_VIDEOS_DIR=videos, SDL_AUDIODRIVER="dummy",
                PATH=bin_dir + ":" + os.environ["PATH"])
     program = subprocess.Popen([os.path.join(PROGRAM_DIR, "tarn-orvane")] + ([disc] if disc else []), env=env)
-    return program, videos, opened
+    return program, videos, opened, env
 
 
 def record(app, videos, opened):
@@ -172,13 +173,19 @@ def main():
             fail("Settings.ini holds " + saved)
         print("PASS")
         return
+    # The menu disc comes with a second start, which hands it to the
+    # running window.
     disc = os.path.join(DISCS_DIR, "feature" if MODE == "record" else "menu")
-    program, videos, opened = start(disc)
+    program, videos, opened, env = start(disc if MODE == "record" else None)
     try:
         app = wait_for("the program on the accessibility bus", find_app, 30)
         if MODE == "record":
             record(app, videos, opened)
         else:
+            wait_for('"Stopped"', lambda: find(app, named("Stopped", pyatspi.ROLE_LABEL)), 30)
+            second = subprocess.run([os.path.join(PROGRAM_DIR, "tarn-orvane"), disc], env=env, timeout=30)
+            if second.returncode != 0:
+                fail("the second start ended with %d" % second.returncode)
             menu(app)
     except Exception:
         traceback.print_exc()
