@@ -9,19 +9,23 @@ import time
 import pyatspi
 
 
-def start_program(program_dir, disc, work, start_screen=None):
+def start_program(program_dir, disc, work, start_screen=None, general=None):
     """Starts tarn-orvane on `disc` in a fresh `work` folder: its own
     settings folder (work/home), videos folder (work/videos) and an
     xdg-open that notes the folders the program opens in work/opened.txt
     instead of showing them. `start_screen` 1 starts in the title ripper,
-    0 in the player. Returns the process."""
+    0 in the player; `general` holds more "General Setting" keys and values.
+    Returns the process."""
     shutil.rmtree(work, ignore_errors=True)
     home, videos, bin_dir = (os.path.join(work, d) for d in ("home", "videos", "bin"))
     for d in (home, videos, bin_dir):
         os.makedirs(d, exist_ok=True)
+    general = dict(general or {})
     if start_screen is not None:
+        general["Start Screen"] = start_screen
+    if general:
         with open(os.path.join(home, "Settings.ini"), "w") as f:
-            f.write("[General Setting]\nStart Screen=%d\n" % start_screen)
+            f.write("[General Setting]\n" + "".join("%s=%s\n" % item for item in general.items()))
     with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
         f.write('#!/bin/sh\necho "$1" >> "%s"\n' % os.path.join(work, "opened.txt"))
     os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
