@@ -163,6 +163,12 @@ TEST_F(ProfileMenuWidgetTest, MenuOpensOnTheCurrentProfileHoverSwitchesAndAClick
   EXPECT_EQ(profiles->currentItem()->text(), QStringLiteral("TV Video NTSC / PAL"));
   EXPECT_TRUE(profiles->currentItem()->data(Qt::AccessibleDescriptionRole).toString().startsWith("Current profile"));
   EXPECT_EQ(RowOf(categories, QStringLiteral("All Profiles")), -1);
+  // A reader finds the open menu's lists under the expanded button.
+  QAccessibleInterface* button = QAccessible::queryAccessibleInterface(selector);
+  EXPECT_TRUE(button->state().expanded);
+  ASSERT_EQ(button->childCount(), 2);
+  EXPECT_EQ(button->child(0)->text(QAccessible::Name), QStringLiteral("Profile categories"));
+  EXPECT_EQ(button->child(1)->object(), profiles);
   // Category rows are 22 pixels high, profile rows at least 48; a wheel
   // step scrolls 40 pixels within the rows.
   EXPECT_EQ(categories->visualItemRect(categories->item(0)).height(), 22);
@@ -183,6 +189,8 @@ TEST_F(ProfileMenuWidgetTest, MenuOpensOnTheCurrentProfileHoverSwitchesAndAClick
   // A click on a profile chooses it, closes the menu and shows it.
   ClickRow(profiles, QStringLiteral("MP3 Audio"));
   EXPECT_FALSE(menu->isVisible());
+  EXPECT_FALSE(button->state().expanded);
+  EXPECT_EQ(button->childCount(), 0);
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(catalogue.CurrentProfile()->descShort, "MP3 Audio");
   EXPECT_EQ(selector->text(), QStringLiteral("MP3 Audio"));

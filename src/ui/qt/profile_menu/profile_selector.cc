@@ -1,5 +1,7 @@
 #include "ui/qt/profile_menu/profile_selector.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,6 +24,47 @@ bool Within(const QWidget* widget, const QWidget* ancestor) {
   for (; widget; widget = widget->parentWidget())
     if (widget == ancestor) return true;
   return false;
+}
+
+// The selector on the accessibility bus: a button that expands, with the
+// menu's two lists as its children while the menu is open (a popup window
+// is no child of the application there, as a drop-down list's popup is not).
+class SelectorAccessible : public QAccessibleWidget {
+ public:
+  explicit SelectorAccessible(ProfileSelector* selector) : QAccessibleWidget(selector, QAccessible::Button) {}
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.expandable = true;
+    s.expanded = Open();
+    return s;
+  }
+  int childCount() const override { return Open() ? 2 : 0; }
+  QAccessibleInterface* child(int index) const override {
+    if (!Open() || index < 0 || index > 1) return nullptr;
+    ProfileMenuPopup* menu = Selector()->Menu();
+    return QAccessible::queryAccessibleInterface(index == 0 ? menu->Categories() : menu->Profiles());
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    for (int i = 0; i < childCount(); ++i)
+      if (child && this->child(i) && child->object() == this->child(i)->object()) return i;
+    return -1;
+  }
+  QStringList actionNames() const override { return {pressAction(), showMenuAction(), setFocusAction()}; }
+  void doAction(const QString& name) override {
+    if (name == pressAction() || name == showMenuAction()) Selector()->click();
+    else QAccessibleWidget::doAction(name);
+  }
+
+ private:
+  ProfileSelector* Selector() const { return static_cast<ProfileSelector*>(widget()); }
+  bool Open() const { return Selector()->Menu() && Selector()->Menu()->isVisible(); }
+};
+
+QAccessibleInterface* SelectorAccessibleFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String(ProfileSelector::staticMetaObject.className()) && object && object->isWidgetType())
+    return new SelectorAccessible(static_cast<ProfileSelector*>(object));
+  return nullptr;
 }
 
 }  // namespace
@@ -77,6 +120,8 @@ void ProfileMenuPopup::hideEvent(QHideEvent* event) {
 }
 
 ProfileSelector::ProfileSelector(int controlId, QWidget* parent) : QAbstractButton(parent) {
+  static const bool accessible = (QAccessible::installFactory(SelectorAccessibleFactory), true);
+  (void)accessible;
   NameControl(*this, controlId);
   setToolTip(QStringLiteral("Output Format"));
   setFocusPolicy(Qt::StrongFocus);
@@ -139,6 +184,7 @@ void ProfileSelector::ShowMenu(const MenuRect& where) {
   menu->activateWindow();
   menu->Categories()->setFocus(Qt::PopupFocusReason);
   update();
+  ExpandedChanged();
 }
 
 void ProfileSelector::HideMenu() {
@@ -147,6 +193,15 @@ void ProfileSelector::HideMenu() {
   menu_->hide();
   hiding_ = false;
   update();
+  ExpandedChanged();
+}
+
+// Readers hear the menu open and close.
+void ProfileSelector::ExpandedChanged() {
+  QAccessible::State expanded;
+  expanded.expanded = true;
+  QAccessibleStateChangeEvent event(this, expanded);
+  QAccessible::updateAccessibility(&event);
 }
 
 void ProfileSelector::ShowList(const ProfileMenuList& list) {

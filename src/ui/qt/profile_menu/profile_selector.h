@@ -86,6 +86,7 @@ class ProfileSelector : public QAbstractButton, public ProfileMenuView {
 
  private:
   void Toggle();
+  void ExpandedChanged();
   ProfileMenuPopup* EnsureMenu();
   FocusHandles Handles(const QWidget* to) const;
   MenuRect ScreenRect() const;
