@@ -19,17 +19,20 @@
 namespace tarn {
 namespace {
 
-class RangeSliderTest : public ::testing::Test {
+class OffscreenTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     static int argc = 1;
     static char name[] = "range_slider_widget_test";
     static char* argv[] = {name, nullptr};
     static QApplication* app = new QApplication(argc, argv);  // kept to the end of the process
     (void)app;
   }
+};
+
+class RangeSliderTest : public OffscreenTest {
+ protected:
 
   void SetUp() override {
     slider.resize(330, 50);  // the height stays 32; a 300-pixel track
@@ -145,7 +148,9 @@ TEST_F(RangeSliderTest, AScreenReaderReadsAndSetsTheMarksAndThePositionInSeconds
   EXPECT_EQ(Signals(), (std::vector<std::string>{"changing 5", "changed 1", "changing 2", "changed 2"}));
 }
 
-TEST(MovieTitleDialog, RefusesABadNameAndTakesACleanedOne) {
+using MovieTitleDialogTest = OffscreenTest;
+
+TEST_F(MovieTitleDialogTest, RefusesABadNameAndTakesACleanedOne) {
   qt::MovieTitleDialog dialog("feature", nullptr);
   EXPECT_EQ(dialog.Edit()->text(), "feature");
   EXPECT_EQ(dialog.Edit()->objectName(), "id1585");
