@@ -43,7 +43,6 @@ class PlayerRecorderWindow : public QMainWindow, public DiscOpenTarget, public P
   ~PlayerRecorderWindow() override;
 
   void OpenDisc(const std::string& disc) override;
-  CDialogDVDPlayer& Logic() { return *logic_; }
 
   // UserPrompt
   int Ask(PromptIcon icon, std::string_view text, std::string_view caption, PromptButtons buttons) override;
