@@ -78,37 +78,41 @@ int ConnectLogSocket(const sockaddr_un& addr, socklen_t length) {
   return fd;
 }
 
-bool WriteFully(int fd, const void* data, size_t size, int timeoutMs) {
-  int64_t deadline = NowMs() + timeoutMs;
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    if (!WaitFor(fd, POLLOUT, deadline)) return false;
-    ssize_t n = ::send(fd, p, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+namespace {
+
+// Moves `size` bytes through `fd` before the deadline, one non-blocking
+// `step` (a send or a receive of what is left, from offset `done`) each time
+// `fd` is ready for `events`. A step that moves nothing means the other side
+// closed.
+template <typename Step>
+bool TransferFully(int fd, short events, size_t size, int timeoutMs, Step step) {
+  const int64_t deadline = NowMs() + timeoutMs;
+  size_t done = 0;
+  while (done < size) {
+    if (!WaitFor(fd, events, deadline)) return false;
+    const ssize_t n = step(done);
+    if (n == 0) return false;
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
       return false;
     }
-    p += n;
-    size -= static_cast<size_t>(n);
+    done += static_cast<size_t>(n);
   }
   return true;
 }
 
+}  // namespace
+
+bool WriteFully(int fd, const void* data, size_t size, int timeoutMs) {
+  const char* p = static_cast<const char*>(data);
+  return TransferFully(fd, POLLOUT, size, timeoutMs,
+                       [&](size_t done) { return ::send(fd, p + done, size - done, MSG_NOSIGNAL | MSG_DONTWAIT); });
+}
+
 bool ReadFully(int fd, void* data, size_t size, int timeoutMs) {
-  int64_t deadline = NowMs() + timeoutMs;
   char* p = static_cast<char*>(data);
-  while (size > 0) {
-    if (!WaitFor(fd, POLLIN, deadline)) return false;
-    ssize_t n = ::recv(fd, p, size, MSG_DONTWAIT);
-    if (n == 0) return false;  // the other side closed
-    if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-      return false;
-    }
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+  return TransferFully(fd, POLLIN, size, timeoutMs,
+                       [&](size_t done) { return ::recv(fd, p + done, size - done, MSG_DONTWAIT); });
 }
 
 bool ReadLogReply(int fd, int32_t& reply, int timeoutMs) {
