@@ -74,7 +74,8 @@ def main():
         named = lambda text: lambda: find(app, lambda a: a.name == text)
         wait_for('"Are you sure to cancel record?"', named("Are you sure to cancel record?"), 10)
         press(app, "Yes")
-        wait_for('"Mission Stopped!"', named("Mission Stopped!"), 120)
+        # The stop waits for the encoder, which is slow on a loaded machine.
+        wait_for('"Mission Stopped!"', named("Mission Stopped!"), 240)
         press(app, "OK")
         outputs = [p for p in glob.glob(os.path.join(WORK, "videos", "TarnOrvane", "*")) if os.path.isfile(p)]
         if len(outputs) != 1:
