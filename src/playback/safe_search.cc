@@ -1,5 +1,6 @@
 #include "playback/safe_search.h"
 
+#include <chrono>
 #include <ctime>
 
 #include "app/log.h"
@@ -154,8 +155,11 @@ void SelectJobStreams(CDvdMpcCore& core, const DvdTitleEntry& entry) {
 
 void TitleRipperSuccess(ISeekHost& host, int32_t target) {
   SetClockMode(CVirtualClock::kModeNormal);
-  const std::time_t start = std::time(nullptr);
-  while (std::time(nullptr) - start <= 1) platform::PumpingSleep(10);
+  // The title plays on in real time for a little over a second before the
+  // job starts. Counted on a steady clock: whole wall-clock seconds would
+  // stretch the pause to anything up to two seconds.
+  const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(1010);
+  while (std::chrono::steady_clock::now() < settled) platform::PumpingSleep(10);
   CDvdMpcCore* core = CurrentCore();
   if (core) {
     core->Play();

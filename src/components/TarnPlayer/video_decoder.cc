@@ -18,6 +18,10 @@ namespace {
 // time; with one thread the other core stays free for the engine's other
 // threads (navigation, audio, presentation).
 constexpr int kDecoderThreads = 1;
+// yadif splits each picture into slices across two threads: the video thread
+// decodes and deinterlaces every picture of a conversion in turn, and is the
+// longest serial path of the pipeline.
+constexpr int kFilterThreads = 2;
 
 // What a picture carries from the decoder to the deinterlacer's output.
 // yadif returns exactly one picture per picture it is given, in order, so a
@@ -89,7 +93,7 @@ struct VideoDecoder::Impl {
     FreeGraph();
     graph = avfilter_graph_alloc();
     if (!graph) return false;
-    graph->nb_threads = kDecoderThreads;  // the engine's other threads need the second core
+    graph->nb_threads = kFilterThreads;
     char args[256];
     AVRational sar = f->sample_aspect_ratio.num ? f->sample_aspect_ratio : AVRational{1, 1};
     snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/90000:pixel_aspect=%d/%d",
