@@ -54,7 +54,8 @@ TEST(DesktopProgramTest, ASecondStartHandsOverAndSigtermEndsAsACloseDoes) {
   const std::string settings = test::ReadFile(home / "Settings.ini");
   EXPECT_NE(settings.find("Start Screen=0"), std::string::npos) << settings;
   const std::string log = test::ReadFile(home / "Log/TarnLog.txt");
-  EXPECT_NE(log.find("title ripper window opens instead"), std::string::npos) << log;
+  // Start screen 0 is the player/recorder window itself, with no stand-in.
+  EXPECT_EQ(log.find("opens instead"), std::string::npos) << log;
   EXPECT_NE(log.find("Abort Normal"), std::string::npos) << log;
 }
 
