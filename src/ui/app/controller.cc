@@ -43,8 +43,9 @@ bool Controller::WindowStart() {
   ripperInit_->Reset();
   MainWindowKind kind = ChosenKind();
   if (!host_.CanOpen(kind)) {
-    // Until the player/recorder window exists the title ripper stands in,
-    // so a start or switch always ends with a working window.
+    // A host that cannot build the player/recorder window (a reduced
+    // build) opens the title ripper, so a start or switch always ends with
+    // a working window.
     Log(0, "The player/recorder window is not available, so the title ripper window opens instead\n");
     kind = MainWindowKind::kTitleRipper;
   }
