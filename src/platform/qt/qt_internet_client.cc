@@ -89,7 +89,9 @@ class QtRemoteFile final : public platform::RemoteFile {
 
   // Waits until the final answer's status is known (redirects are
   // followed) or its body has begun; false when it did not come or is an
-  // error.
+  // error status. A success status opens the file even when the transfer
+  // has already broken off behind it (a short answer and the closed
+  // connection can arrive together): that failure belongs to the reading.
   bool WaitForAnswer() {
     QNetworkReply* reply = reply_;
     const bool answered = waiter_.Wait([reply] {
@@ -97,7 +99,10 @@ class QtRemoteFile final : public platform::RemoteFile {
       const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
       return status.isValid() && (status.toInt() < 300 || status.toInt() >= 400);
     });
-    return answered && !Failed(*reply);
+    if (!answered) return false;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid()) return status.toInt() < 400;
+    return !Failed(*reply);
   }
 
   long Read(char* buffer, size_t size) override {
