@@ -45,6 +45,12 @@ bool RecordingStatusDue(const DVD_HMSF_TIMECODE& now, int rate, int* percent, st
   return true;
 }
 
+intptr_t ConfirmCancelRecord(UserPrompt& prompt, const std::function<void()>& stop) {
+  if (!prompt.AskYesNo("Are you sure to cancel record?", "Query")) return 1;
+  stop();
+  return 0;
+}
+
 void ConfirmCancelRemux(UserPrompt& prompt) {
   ConversionState& cs = Conversion();
   if (!cs.remuxRunning) return;

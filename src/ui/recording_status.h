@@ -5,6 +5,7 @@
 // ...; Finished 12.34%;") are computed from it. Both main windows use it
 // from their time update.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/user_prompt.h"
@@ -19,6 +20,12 @@ std::string Hms(int64_t seconds);
 // (nothing changes then); otherwise the record is updated and the bar's
 // percent and the status line are returned.
 bool RecordingStatusDue(const DVD_HMSF_TIMECODE& now, int rate, int* percent, std::string* line);
+
+// UM_CONFIRM_CANCEL_RECORD: the progress dialog's Cancel during a
+// recording asks "Are you sure to cancel record?" (caption "Query"); Yes
+// runs the window's `stop` and answers 0, No answers 1 and the recording
+// goes on.
+intptr_t ConfirmCancelRecord(UserPrompt& prompt, const std::function<void()>& stop);
 
 // UM_CONFIRM_CANCEL_REMUX: while the output is being remuxed, "Are you sure
 // to cancel remux?" (caption "Query"); Yes clears the remux-running flag

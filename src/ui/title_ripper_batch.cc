@@ -78,8 +78,8 @@ intptr_t CTitleRipperBatch::HandleMessage(const platform::Message& m) {
     case UM_STOP_CONVERT: StopProcedure(); return 0;
     case UM_NEXT_TITLE: NextTitle(m.wparam); return 0;
     case UM_JOB_RESULT: JobResult(m.wparam); return 0;
-    case UM_CONFIRM_CANCEL_RECORD: return ConfirmCancelRecord();
-    case UM_CONFIRM_CANCEL_REMUX: ConfirmCancelRemux(); return 0;
+    case UM_CONFIRM_CANCEL_RECORD: return tarn::ConfirmCancelRecord(view_, [this] { Stop(); });
+    case UM_CONFIRM_CANCEL_REMUX: tarn::ConfirmCancelRemux(view_); return 0;
     case UM_BATCH_DONE: BatchDone(); return 0;
     case UM_CLOSE_PLAYER: ClosePlayer(); return 0;
     case UM_PROGRESS_OPEN:
@@ -311,14 +311,6 @@ void CTitleRipperBatch::JobResult(intptr_t result) {
   if (result == 0 && RangeIncomplete(job.missingSeconds)) ++incompleteJobs_;
   view_.JobFinished(row, job, result == 0);
 }
-
-intptr_t CTitleRipperBatch::ConfirmCancelRecord() {
-  if (!view_.AskYesNo("Are you sure to cancel record?", "Query")) return 1;
-  Stop();
-  return 0;
-}
-
-void CTitleRipperBatch::ConfirmCancelRemux() { tarn::ConfirmCancelRemux(view_); }
 
 void CTitleRipperBatch::BatchDone() {
   ConversionState& cs = Conversion();

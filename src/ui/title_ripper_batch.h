@@ -82,8 +82,6 @@ class CTitleRipperBatch {
   void StopProcedure();                 // UM_STOP_CONVERT
   void NextTitle(intptr_t sameTitle);   // UM_NEXT_TITLE
   void JobResult(intptr_t result);      // UM_JOB_RESULT
-  intptr_t ConfirmCancelRecord();       // UM_CONFIRM_CANCEL_RECORD
-  void ConfirmCancelRemux();            // UM_CONFIRM_CANCEL_REMUX
   void BatchDone();                     // UM_BATCH_DONE
   void ClosePlayer();                   // UM_CLOSE_PLAYER
   void PreviewStop();                   // button 1024

@@ -79,8 +79,8 @@ intptr_t CDialogDVDPlayer::HandleMessage(const platform::Message& m) {
   switch (m.message) {
     case kCommandMessage: OnCommand(static_cast<int>(m.wparam)); return 0;
     case UM_STOP_CONVERT: StopProcedure(); return 0;
-    case UM_CONFIRM_CANCEL_RECORD: return ConfirmCancelRecord();
-    case UM_CONFIRM_CANCEL_REMUX: ConfirmCancelRemux(); return 0;
+    case UM_CONFIRM_CANCEL_RECORD: return tarn::ConfirmCancelRecord(view_, [this] { Stop(); });
+    case UM_CONFIRM_CANCEL_REMUX: tarn::ConfirmCancelRemux(view_); return 0;
     case UM_BATCH_DONE: BatchDone(); return 0;
     case UM_SEEK_TO_SLIDER: SeekToSlider(m.wparam); return 0;
     case UM_JOB_RESULT: recordFailed_ = m.wparam == 1; return 0;
@@ -474,14 +474,6 @@ void CDialogDVDPlayer::EndProgram() {
   Stop();
   Close();
 }
-
-intptr_t CDialogDVDPlayer::ConfirmCancelRecord() {
-  if (!view_.AskYesNo("Are you sure to cancel record?", "Query")) return 1;
-  Stop();
-  return 0;
-}
-
-void CDialogDVDPlayer::ConfirmCancelRemux() { tarn::ConfirmCancelRemux(view_); }
 
 // The recorder thread has ended: the end message and the output folder, or
 // the shutdown.

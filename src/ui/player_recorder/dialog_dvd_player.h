@@ -122,8 +122,6 @@ class CDialogDVDPlayer : public IDvdMpcCallback, public VideoPaneInput {
   void SwitchWindow();
   void OpenHomePage();
   void SeekToSlider(intptr_t position);
-  intptr_t ConfirmCancelRecord();
-  void ConfirmCancelRemux();
   void BatchDone();
 
   PlayerRecorderView& view_;
