@@ -1,29 +1,22 @@
 #include "ui/qt/player_recorder/player_recorder_window.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
 #include <QSlider>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/log.h"
-#include "platform/message_queue.h"
 #include "platform/optical_drives.h"
-#include "platform/qt/screen_saver_inhibitor.h"
 #include "ui/common/main_window_link.h"
 #include "ui/player_recorder/dialog_dvd_player.h"
 #include "ui/player_recorder/recorder_driver.h"
 #include "ui/qt/crop_editor/crop_panel_dialog.h"
 #include "ui/qt/settings/settings_dialogs.h"
 #include "ui/qt/title_ripper/video_pane.h"
-#include "ui/qt/widgets/about_box.h"
 #include "ui/qt/widgets/accessible_names.h"
 #include "ui/qt/widgets/image_button.h"
 #include "ui/qt/widgets/picture_pane.h"
@@ -45,14 +38,7 @@ constexpr int kPaneHeight = 348;
 }  // namespace
 
 PlayerRecorderWindow::PlayerRecorderWindow(const MainWindowContext& context, QWidget* parent)
-    : QMainWindow(parent), context_(context), prompt_(this) {
-  if (context_.link) context_.link->SignalReady();
-  // The window's waits (the stop procedure) keep Qt's events going.
-  platform::SetThreadWaitHook([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
-  setObjectName(QStringLiteral("id216"));
-  setWindowTitle(QStringLiteral("Tarn Orvane"));
-  SetStyleClass(*this, kMainDialogClass);
-
+    : MainWindowBase(context, QStringLiteral("id216"), "Recording a disc", parent) {
   auto* central = new QWidget(this);
   setCentralWidget(central);
 
@@ -157,41 +143,25 @@ PlayerRecorderWindow::PlayerRecorderWindow(const MainWindowContext& context, QWi
 
   logic_->Open();
   // The pane's 618 x 348 with the rows around it, centred on the screen.
-  resize(kPaneWidth + 60, kPaneHeight + 200);
-  if (QScreen* screen = QApplication::primaryScreen()) {
-    const QRect available = screen->availableGeometry();
-    resize(std::min(width(), available.width()), std::min(height(), available.height()));
-    move(available.center() - rect().center());
-  }
+  ResizeCentred(kPaneWidth + 60, kPaneHeight + 200);
 }
 
 PlayerRecorderWindow::~PlayerRecorderWindow() {
   // No events reach a window being taken apart.
-  platform::SetThreadWaitHook(nullptr);
+  EndWaitHook();
   driver_->WaitForThread();
   dialogs_.reset();
   pane_->Bind(nullptr);
-  screenSaver_.reset();
+  EndScreenSaverBlocker();
   playback_->SetWindowCallback(nullptr);
   playback_.reset();
   logic_.reset();
   driver_.reset();
 }
 
-ImageButton* PlayerRecorderWindow::Button(int id, const QString& tooltip, const QString& face) {
-  auto* button = new ImageButton(id, centralWidget());
-  button->SetFace(face);
-  button->SetTip(tooltip);
-  connect(button, &ImageButton::clicked, this, [this, id] { logic_->Command(id); });
-  return button;
-}
+void PlayerRecorderWindow::ButtonCommand(int id) { logic_->Command(id); }
 
 void PlayerRecorderWindow::OpenDisc(const std::string& disc) { logic_->OpenSource(disc); }
-
-int PlayerRecorderWindow::Ask(PromptIcon icon, std::string_view text, std::string_view caption,
-                              PromptButtons buttons) {
-  return prompt_.Ask(icon, text, caption, buttons);
-}
 
 void PlayerRecorderWindow::SetStateText(const std::string& text) {
   state_->setText(Text(text));
@@ -232,18 +202,6 @@ int PlayerRecorderWindow::ShowMenu(const std::vector<MenuItem>& items, MenuAncho
   return ExecPopupMenu(this, items, at);
 }
 
-std::string PlayerRecorderWindow::PickFolder(const std::string& title, const std::string& start) {
-  return QFileDialog::getExistingDirectory(this, Text(title), Text(start)).toStdString();
-}
-
-void PlayerRecorderWindow::OpenProgress(const std::string& caption) { dialogs_->OpenProgress(caption); }
-void PlayerRecorderWindow::CloseProgress() { dialogs_->CloseProgress(); }
-bool PlayerRecorderWindow::ProgressOpen() const { return dialogs_->ProgressOpen(); }
-void PlayerRecorderWindow::SetProgress(int percent, const std::string& statusLine) {
-  dialogs_->SetProgress(percent, statusLine);
-}
-void PlayerRecorderWindow::SetRemuxProgress(int percent) { dialogs_->SetRemuxProgress(percent); }
-
 void PlayerRecorderWindow::OpenGeneralSettings() { ShowGeneralSettings(this, *context_.settings); }
 
 void PlayerRecorderWindow::OpenOutputSettings(bool beforeRecording) {
@@ -265,37 +223,9 @@ void PlayerRecorderWindow::CropAspect(int width, int height) {
   if (cropPanel_) cropPanel_->ForwardCropAspect(width, height);
 }
 
-void PlayerRecorderWindow::BringToForeground() {
-  showNormal();
-  raise();
-  activateWindow();
-}
-
 void PlayerRecorderWindow::OpenFolder(const std::string& folder) {
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(Text(folder))))
     Log(kLogError, "Cannot open the folder %s\n", folder.c_str());
-}
-
-void PlayerRecorderWindow::CreateScreenSaverBlocker() {
-  screenSaver_ = BlockScreenSaver("Tarn Orvane", "Recording a disc");
-}
-void PlayerRecorderWindow::DeleteScreenSaverBlocker() { screenSaver_.reset(); }
-
-void PlayerRecorderWindow::ShowAbout() {
-  AboutBox about(context_.programFolder, this);
-  about.exec();
-}
-
-void PlayerRecorderWindow::OpenHelp(const std::string& page) {
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(Text(page))))
-    Log(kLogError, "Cannot open the help page %s\n", page.c_str());
-}
-
-void PlayerRecorderWindow::OpenWebPage(const std::string& address) { QDesktopServices::openUrl(QUrl(Text(address))); }
-
-void PlayerRecorderWindow::EndWindow() {
-  ending_ = true;
-  close();
 }
 
 // The user's close box is refused while a disc is open; a close from the
@@ -311,15 +241,6 @@ void PlayerRecorderWindow::closeEvent(QCloseEvent* event) {
   } else {
     event->ignore();
   }
-}
-
-// Enter and Esc never close or activate anything in this window.
-void PlayerRecorderWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
-    event->accept();
-    return;
-  }
-  QMainWindow::keyPressEvent(event);
 }
 
 }  // namespace tarn::qt

@@ -1,21 +1,15 @@
 #include "ui/qt/title_ripper/title_ripper_window.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/log.h"
 #include "app/user_messages.h"
-#include "platform/message_queue.h"
 #include "platform/optical_drives.h"
-#include "platform/qt/screen_saver_inhibitor.h"
 #include "ui/common/main_window_link.h"
 #include "ui/qt/profile_menu/customize_settings_dialog.h"
 #include "ui/qt/crop_editor/crop_editor_dialog.h"
@@ -25,7 +19,6 @@
 #include "ui/qt/title_ripper/preview_panel.h"
 #include "ui/qt/title_ripper/source_grid.h"
 #include "ui/qt/title_ripper/video_pane.h"
-#include "ui/qt/widgets/about_box.h"
 #include "ui/qt/widgets/accessible_names.h"
 #include "ui/qt/widgets/image_button.h"
 #include "ui/qt/widgets/popup_menu.h"
@@ -38,13 +31,7 @@
 
 namespace tarn::qt {
 TitleRipperWindow::TitleRipperWindow(const MainWindowContext& context, QWidget* parent)
-    : QMainWindow(parent), context_(context), prompt_(this) {
-  if (context_.link) context_.link->SignalReady();
-  // The window's waits (title seek, stop, catalogue) keep Qt's events going.
-  platform::SetThreadWaitHook([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
-  setObjectName(QStringLiteral("id217"));
-  setWindowTitle(QStringLiteral("Tarn Orvane"));
-  SetStyleClass(*this, kMainDialogClass);
+    : MainWindowBase(context, QStringLiteral("id217"), "Converting titles", parent) {
   if (!library_.Load(context_.programFolder))
     Log(kLogError, "Cannot load the DVD information library: %s\n", library_.Error().c_str());
 
@@ -111,49 +98,27 @@ TitleRipperWindow::TitleRipperWindow(const MainWindowContext& context, QWidget* 
 
   logic_->Open();
   // The template's 500 x 343 proportions, centred on the screen.
-  resize(1000, 686);
-  if (QScreen* screen = QApplication::primaryScreen()) {
-    const QRect available = screen->availableGeometry();
-    resize(std::min(width(), available.width()), std::min(height(), available.height()));
-    move(available.center() - rect().center());
-  }
+  ResizeCentred(1000, 686);
 }
 
 TitleRipperWindow::~TitleRipperWindow() {
   // No events reach a window being taken apart.
-  platform::SetThreadWaitHook(nullptr);
+  EndWaitHook();
   driver_->WaitForThread();
   dialogs_.reset();
   logic_->SetGridView(nullptr);
   delete grid_;
   delete model_;
-  screenSaver_.reset();
+  EndScreenSaverBlocker();
   logic_.reset();
   playback_.reset();
   driver_.reset();
 }
 
-ImageButton* TitleRipperWindow::Button(int id, const QString& tooltip, const QString& face) {
-  auto* button = new ImageButton(id, centralWidget());
-  button->SetFace(face);
-  button->SetTip(tooltip);
-  connect(button, &ImageButton::clicked, this, [this, id] { logic_->Command(id); });
-  return button;
-}
+void TitleRipperWindow::ButtonCommand(int id) { logic_->Command(id); }
 
 void TitleRipperWindow::OpenDisc(const std::string& disc) { logic_->OpenSource(disc); }
 
-int TitleRipperWindow::Ask(PromptIcon icon, std::string_view text, std::string_view caption, PromptButtons buttons) {
-  return prompt_.Ask(icon, text, caption, buttons);
-}
-
-void TitleRipperWindow::OpenProgress(const std::string& caption) { dialogs_->OpenProgress(caption); }
-void TitleRipperWindow::CloseProgress() { dialogs_->CloseProgress(); }
-bool TitleRipperWindow::ProgressOpen() const { return dialogs_->ProgressOpen(); }
-void TitleRipperWindow::SetProgress(int percent, const std::string& statusLine) {
-  dialogs_->SetProgress(percent, statusLine);
-}
-void TitleRipperWindow::SetRemuxProgress(int percent) { dialogs_->SetRemuxProgress(percent); }
 void TitleRipperWindow::OpenLoading() { dialogs_->OpenLoading(); }
 void TitleRipperWindow::CloseLoading() { dialogs_->CloseLoading(); }
 
@@ -162,16 +127,7 @@ void TitleRipperWindow::SetPlaying(bool playing) { preview_->SetPlaying(playing)
 void TitleRipperWindow::SetPosition(int position, int length) { preview_->SetPosition(position, length); }
 void TitleRipperWindow::ShowVideoPane(bool shown) { preview_->Pane()->SetBlack(shown); }
 
-void TitleRipperWindow::BringToForeground() {
-  showNormal();
-  raise();
-  activateWindow();
-}
-
 void TitleRipperWindow::OpenFolder(const std::string& folder) { OpenOutputFolder(folder); }
-
-void TitleRipperWindow::CreateScreenSaverBlocker() { screenSaver_ = BlockScreenSaver("Tarn Orvane", "Converting titles"); }
-void TitleRipperWindow::DeleteScreenSaverBlocker() { screenSaver_.reset(); }
 
 void TitleRipperWindow::SetProfileButton(const std::string& text, int icon) {
   output_->SetProfile(QString::fromStdString(text), icon);
@@ -198,32 +154,13 @@ int TitleRipperWindow::ShowMenu(const std::vector<MenuItem>& items, MenuAnchor a
   return ExecPopupMenu(this, items, at);
 }
 
-std::string TitleRipperWindow::PickFolder(const std::string& title, const std::string& start) {
-  return QFileDialog::getExistingDirectory(this, QString::fromStdString(title), QString::fromStdString(start))
-      .toStdString();
-}
-
 bool TitleRipperWindow::OpenOutputFolder(const std::string& folder) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
-}
-
-void TitleRipperWindow::ShowAbout() {
-  AboutBox about(context_.programFolder, this);
-  about.exec();
 }
 
 bool TitleRipperWindow::RunCustomizeDialog() {
   CustomizeSettingsDialog dialog(*context_.catalogue, *context_.settings, this);
   return dialog.exec() == QDialog::Accepted;
-}
-
-void TitleRipperWindow::OpenHelp(const std::string& page) {
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page))))
-    Log(kLogError, "Cannot open the help page %s\n", page.c_str());
-}
-
-void TitleRipperWindow::OpenWebPage(const std::string& address) {
-  QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
 }
 
 bool TitleRipperWindow::EditCrop(const CropRect& crop, const std::string& sourceFolder, int title, CropRect* result) {
@@ -245,23 +182,9 @@ bool TitleRipperWindow::AskMovieTitle(const std::string& current, std::string* t
   return true;
 }
 
-void TitleRipperWindow::EndWindow() {
-  ending_ = true;
-  close();
-}
-
 void TitleRipperWindow::closeEvent(QCloseEvent* event) {
   if (!ending_) logic_->Close();
   event->accept();
-}
-
-// Enter and Esc never close or activate anything in this window.
-void TitleRipperWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
-    event->accept();
-    return;
-  }
-  QMainWindow::keyPressEvent(event);
 }
 
 }  // namespace tarn::qt

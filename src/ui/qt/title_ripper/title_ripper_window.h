@@ -6,21 +6,16 @@
 // It signals its init event early in its set-up, opens discs handed to it
 // from outside (DiscOpenTarget) and, when it closes, asks the controller to
 // end the program through its link.
-#include <QMainWindow>
 #include <memory>
 
 #include "dvd/dvd_reader_library.h"
-#include "ui/common/disc_open_target.h"
-#include "ui/common/main_window_context.h"
-#include "ui/qt/widgets/message_box_prompt.h"
+#include "ui/qt/widgets/main_window_frame.h"
 #include "ui/title_ripper/title_ripper_view.h"
-
 
 namespace tarn {
 class CDialogSrcList;
 class CoreRipperPlayback;
 class ConversionRipperDriver;
-class ScreenSaverBlocker;
 }  // namespace tarn
 
 namespace tarn::qt {
@@ -29,10 +24,9 @@ class SourceGridModel;
 class SourceGridView;
 class PreviewPanel;
 class OutputPanel;
-class ProgressPresenter;
 class ImageButton;
 
-class TitleRipperWindow : public QMainWindow, public DiscOpenTarget, public TitleRipperView {
+class TitleRipperWindow : public MainWindowBase<TitleRipperView> {
   Q_OBJECT
 
  public:
@@ -41,24 +35,14 @@ class TitleRipperWindow : public QMainWindow, public DiscOpenTarget, public Titl
 
   void OpenDisc(const std::string& disc) override;
 
-  // UserPrompt
-  int Ask(PromptIcon icon, std::string_view text, std::string_view caption, PromptButtons buttons) override;
-  // ITitleRipperView
-  void OpenProgress(const std::string& caption) override;
-  void CloseProgress() override;
-  bool ProgressOpen() const override;
-  void SetProgress(int percent, const std::string& statusLine) override;
-  void SetRemuxProgress(int percent) override;
+  // ITitleRipperView (the calls both main windows share are MainWindowBase's)
   void OpenLoading() override;
   void CloseLoading() override;
   void SetTimeText(const std::string& text) override;
   void SetPlaying(bool playing) override;
   void SetPosition(int position, int length) override;
   void ShowVideoPane(bool shown) override;
-  void BringToForeground() override;
   void OpenFolder(const std::string& folder) override;
-  void CreateScreenSaverBlocker() override;
-  void DeleteScreenSaverBlocker() override;
   // TitleRipperView
   void SetProfileButton(const std::string& text, int icon) override;
   void SetQuickSettings(const std::vector<std::string>& names, int selected, int enable) override;
@@ -67,26 +51,17 @@ class TitleRipperWindow : public QMainWindow, public DiscOpenTarget, public Titl
   void SetOutputFolderText(const std::string& folder) override;
   std::string OutputFolderText() const override;
   int ShowMenu(const std::vector<MenuItem>& items, MenuAnchor anchor) override;
-  std::string PickFolder(const std::string& title, const std::string& start) override;
   bool OpenOutputFolder(const std::string& folder) override;
-  void ShowAbout() override;
   bool RunCustomizeDialog() override;
-  void OpenHelp(const std::string& page) override;
-  void OpenWebPage(const std::string& address) override;
-  void EndWindow() override;
   bool EditRange(const MovieEditorRange& range, double* start, double* end) override;
   bool AskMovieTitle(const std::string& current, std::string* title) override;
   bool EditCrop(const CropRect& crop, const std::string& sourceFolder, int title, CropRect* result) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
+  void ButtonCommand(int id) override;
 
  private:
-  ImageButton* Button(int id, const QString& tooltip, const QString& face);
-
-  MainWindowContext context_;
-  MessageBoxPrompt prompt_;
   DvdReaderLibrary library_;
   PreviewPanel* preview_ = nullptr;
   OutputPanel* output_ = nullptr;
@@ -94,12 +69,9 @@ class TitleRipperWindow : public QMainWindow, public DiscOpenTarget, public Titl
   ImageButton* startButton_ = nullptr;
   SourceGridModel* model_ = nullptr;
   SourceGridView* grid_ = nullptr;
-  std::unique_ptr<ProgressPresenter> dialogs_;  // the progress and loading dialogs
   std::unique_ptr<CoreRipperPlayback> playback_;
   std::unique_ptr<ConversionRipperDriver> driver_;
   std::unique_ptr<CDialogSrcList> logic_;
-  std::unique_ptr<ScreenSaverBlocker> screenSaver_;
-  bool ending_ = false;  // closed by a switch, not by the user
 };
 
 }  // namespace tarn::qt
