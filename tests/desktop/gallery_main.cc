@@ -6,11 +6,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QTimer>
-#include <cstdio>
-#include <string>
 
 #include "app/settings.h"
-#include "platform/paths.h"
+#include "gallery_setup.h"
 #include "ui/app/runtime_checks.h"
 #include "ui/qt/app/runtime_problem_dialog.h"
 #include "ui/qt/widgets/about_box.h"
@@ -26,10 +24,7 @@ using namespace tarn::qt;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  const std::string folder = argc > 2 ? argv[2] : platform::ProgramFolder();
-  std::string error;
-  if (!LoadSkin(app, folder, &error)) std::fprintf(stderr, "%s\n", error.c_str());
-  const std::string name = argc > 1 ? argv[1] : "about";
+  const auto [name, folder] = StartGallery(app, argc, argv, "about");
   static AppSettings settings;
   QWidget owner;
   SetStyleClass(owner, kMainDialogClass);

@@ -9,22 +9,19 @@
 
 #include "app/settings.h"
 #include "app/update_check.h"
+#include "gallery_setup.h"
 #include "platform/paths.h"
 #include "profiles/profile_catalogue.h"
 #include "ui/qt/settings/general_settings_dialog.h"
 #include "ui/qt/settings/output_settings_dialog.h"
 #include "ui/qt/widgets/notifier.h"
-#include "ui/qt/widgets/skin.h"
 
 using namespace tarn;
 using namespace tarn::qt;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  const std::string folder = argc > 2 ? argv[2] : platform::ProgramFolder();
-  std::string error;
-  if (!LoadSkin(app, folder, &error)) std::fprintf(stderr, "%s\n", error.c_str());
-  const std::string name = argc > 1 ? argv[1] : "general";
+  const auto [name, folder] = StartGallery(app, argc, argv, "general");
   static AppSettings settings;
   settings.outputFolder = platform::DefaultOutputFolder();
   static ProfileCatalogue catalogue;
