@@ -71,6 +71,9 @@ class CDvdMpcCore : public IDvdMpcCallback {
   bool ShowSubtitle(bool on);
   void SetVolume(int32_t volume);  // 0..100
   void RefreshTitleInfo(int32_t title);
+  // Re-reads the picture's size, display aspect and rate in the current
+  // domain (a menu has its own, apart from the titles').
+  void RefreshVideoAttributes();
   bool GetAudioLanguage(uint32_t stream, std::string* text);
   bool GetSubtitleLanguage(uint32_t stream, std::string* text);
   std::string GetCurrentAudioText();

@@ -100,6 +100,9 @@ void CDvdMpcCore::HandleEvent(int32_t code, intptr_t p1, intptr_t p2) {
       const bool record = InRecordMode();
       if (IsMenuDomain(m_currentDomain)) {
         m_inMenu = 1;
+        // A menu has a picture shape of its own (a 4:3 menu before 16:9
+        // titles): the window lays the picture out again with it below.
+        if (!record) RefreshVideoAttributes();
       } else if (p1 == DVD_DOMAIN_Title) {
         m_inMenu = 0;
         if (!record) {

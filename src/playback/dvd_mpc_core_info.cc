@@ -105,8 +105,12 @@ void CDvdMpcCore::RefreshTitleInfo(int32_t title) {
       m_audioQuantization = audio.bQuantization;
     }
   }
+  RefreshVideoAttributes();
+}
+
+void CDvdMpcCore::RefreshVideoAttributes() {
   DVD_VideoAttributes video{};
-  if (Succeeded(m_pDvdInfo->GetCurrentVideoAttributes(&video))) {
+  if (m_pDvdInfo && Succeeded(m_pDvdInfo->GetCurrentVideoAttributes(&video))) {
     m_sourceWidth = static_cast<int32_t>(video.ulSourceResolutionX);
     m_sourceHeight = static_cast<int32_t>(video.ulSourceResolutionY);
     m_aspectX = video.ulAspectX;

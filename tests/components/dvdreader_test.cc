@@ -250,7 +250,7 @@ TEST_F(DvdReaderTest, DescribesAspectAndStreamsOfEachTitle) {
       // Streams 0 and 2 only: stream 1 is declared by the title set but absent.
       {"feature", 3, 0, {{0, "English AC3 2ch"}, {2, "Español MPEG1 2ch"}}, {}},
       {"ntsc", 1, 0, {{0, "English AC3 2ch"}, {1, "Français MPEG1 2ch"}}, {{0, "English"}}},
-      {"menu.iso", 2, 0, {{0, "Deutsch MPEG1 2ch"}}, {}},
+      {"menu.iso", 2, 3, {{0, "Deutsch MPEG1 2ch"}}, {}},  // a 16:9 title after a 4:3 menu
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.disc) + " title " + std::to_string(c.title));

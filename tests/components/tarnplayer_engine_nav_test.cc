@@ -69,6 +69,37 @@ TEST_F(EngineTest, MenuDiscStartsInAStillMenuAndAButtonPlaysItsTitle) {
   EXPECT_EQ(location.TitleNum, 1u);
 }
 
+// The menu disc's menu is 4:3 and its title 2 is 16:9: the picture shape
+// is the domain's, read as soon as the domain change is reported, and it
+// goes back to 4:3 with the menu.
+TEST_F(EngineTest, PictureShapeFollowsTheDomainFromMenuToTitleAndBack) {
+  Start("menu/", 1.0);
+  struct Shape {
+    uint32_t x, y, width, height;
+    bool operator==(const Shape&) const = default;
+  };
+  auto shape = [&] {
+    DVD_VideoAttributes video{};
+    EXPECT_EQ(graph_.info->GetCurrentVideoAttributes(&video), S_OK);
+    return Shape{video.ulAspectX, video.ulAspectY, video.ulSourceResolutionX, video.ulSourceResolutionY};
+  };
+  ASSERT_TRUE(WaitForEvent(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_VideoManagerMenu));
+  EXPECT_EQ(shape(), (Shape{4, 3, 352, 288})) << "menu";
+
+  ASSERT_TRUE(WaitForEvent(EC_DVD_STILL_ON));
+  ASSERT_EQ(graph_.dvd->SelectRelativeButton(DVD_Relative_Lower), S_OK);
+  size_t before = recorder_.Snapshot().size();
+  ASSERT_EQ(graph_.dvd->ActivateButton(), S_OK);
+  ASSERT_TRUE(WaitForEvent(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_Title, 15000, before));
+  EXPECT_EQ(shape(), (Shape{16, 9, 352, 288})) << "title 2";
+
+  ASSERT_TRUE(WaitForPictureAt(kSecond));
+  before = recorder_.Snapshot().size();
+  ASSERT_EQ(graph_.dvd->ShowMenu(DVD_MENU_Title, DVD_CMD_FLAG_Block, nullptr), S_OK);
+  ASSERT_TRUE(WaitForEvent(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_VideoManagerMenu, 15000, before));
+  EXPECT_EQ(shape(), (Shape{4, 3, 352, 288})) << "menu again";
+}
+
 TEST_F(EngineTest, StopWithResetOnStopStartsTheDiscAgainFromFirstPlay) {
   Start("menu/", 0);
   ASSERT_TRUE(WaitForEvent(EC_DVD_STILL_ON));

@@ -46,6 +46,17 @@ CaptureHooks Hooks() {
   return hooks;
 }
 
+// Lays the picture out at every domain change, as the windows do, and
+// notes where it went.
+struct LayoutWindow : test::SeekWindow {
+  void OnDomainChange(int32_t domain) override {
+    SeekWindow::OnDomainChange(domain);
+    CurrentCore()->LayoutVideo();
+    laidOut.emplace_back(domain, CurrentCore()->VideoDestination());
+  }
+  std::vector<std::pair<int32_t, VideoRect>> laidOut;
+};
+
 class DiscCoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -83,7 +94,7 @@ class DiscCoreTest : public ::testing::Test {
   }
   static CDvdMpcCore& Core() { return *CurrentCore(); }
 
-  test::SeekWindow window;
+  LayoutWindow window;
 };
 
 TEST_F(DiscCoreTest, FeatureDiscIsInItsTitleAtOnce) {
@@ -151,12 +162,51 @@ TEST_F(DiscCoreTest, MenuDiscReachesEitherTitle) {
     EXPECT_TRUE(r.reached) << target;
     EXPECT_EQ(Core().CurrentTitle(), static_cast<uint32_t>(target));
     EXPECT_EQ(Core().CurrentDomain(), DVD_DOMAIN_Title);
-    // Title 2 is 4:3 in an 800x480 pane.
+    // In an 800x480 pane title 1 (4:3) fills the height, title 2 (16:9) the width.
     window.width = 800;
     Core().LayoutVideo();
-    EXPECT_EQ(Core().VideoDestination(), (VideoRect{80, 0, 640, 480})) << target;
+    EXPECT_EQ(Core().VideoDestination(), target == 1 ? (VideoRect{80, 0, 640, 480}) : (VideoRect{0, 15, 800, 450}))
+        << target;
     window.width = 640;
   }
+}
+
+// The 4:3 menu, the 16:9 title 2 and the menu again are each laid out in
+// their own shape the moment their domain is reported.
+TEST_F(DiscCoreTest, MenuAndTitleAreEachLaidOutInTheirOwnShape) {
+  const VideoRect narrow{80, 0, 640, 480}, wide{0, 15, 800, 450};
+  window.width = 800;
+  ASSERT_TRUE(Open("menu", PlaybackWindowKind::MovieEditor));
+  ASSERT_TRUE(PumpUntil(
+      [] {
+        return CurrentCore()->ButtonsAvailable() == 2 &&
+               CurrentCore()->CurrentDomain() == DVD_DOMAIN_VideoManagerMenu;
+      },
+      3000));
+  EXPECT_EQ(Core().AspectX(), 4u);
+  EXPECT_EQ(Core().AspectY(), 3u);
+  EXPECT_EQ(Core().VideoDestination(), narrow);
+
+  EXPECT_TRUE(Core().KeyUp(kKeyDown));
+  EXPECT_TRUE(Core().KeyUp(kKeyEnter));  // "t2"
+  ASSERT_TRUE(PumpUntil([] { return CurrentCore()->CurrentDomain() == DVD_DOMAIN_Title; }, 5000));
+  EXPECT_EQ(Core().AspectX(), 16u);
+  EXPECT_EQ(Core().AspectY(), 9u);
+  EXPECT_EQ(Core().VideoDestination(), wide);
+
+  ASSERT_TRUE(Core().ToggleMenu(DVD_MENU_Title));
+  ASSERT_TRUE(PumpUntil([] { return CurrentCore()->CurrentDomain() == DVD_DOMAIN_VideoManagerMenu; }, 3000));
+  EXPECT_EQ(Core().AspectX(), 4u);
+  EXPECT_EQ(Core().VideoDestination(), narrow);
+  EXPECT_EQ(CurrentCorePosition().aspectX, 4u);
+
+  // What each domain change laid out, the first-play chain's aside.
+  std::vector<std::pair<int32_t, VideoRect>> laidOut;
+  for (const auto& entry : window.laidOut)
+    if (entry.first != DVD_DOMAIN_FirstPlay) laidOut.push_back(entry);
+  EXPECT_EQ(laidOut, (std::vector<std::pair<int32_t, VideoRect>>{{DVD_DOMAIN_VideoManagerMenu, narrow},
+                                                                 {DVD_DOMAIN_Title, wide},
+                                                                 {DVD_DOMAIN_VideoManagerMenu, narrow}}));
 }
 
 TEST_F(DiscCoreTest, TimeAndChapterJumpsLandWhereAsked) {

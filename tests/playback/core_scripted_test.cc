@@ -175,6 +175,39 @@ TEST_F(ScriptedCoreTest, TitleDomainRefreshesThenNotifiesTitleBeforeDomain) {
   EXPECT_EQ(CurrentCorePosition().domain, DVD_DOMAIN_Title);
 }
 
+// Menus and titles each have their own picture shape: every menu domain
+// re-reads it, as the title domain does, so the picture is laid out anew.
+TEST_F(ScriptedCoreTest, EveryMenuDomainReadsItsOwnPictureShape) {
+  OpenAttached();
+  struct Step {
+    int32_t domain;
+    DVD_VideoAttributes video;
+    uint32_t aspectX, aspectY;
+    int32_t width;
+  } steps[] = {
+      {DVD_DOMAIN_VideoManagerMenu, {4, 3, 50, 720, 576, 1}, 4, 3, 720},
+      {DVD_DOMAIN_Title, {16, 9, 50, 352, 288, 1}, 16, 9, 352},
+      {DVD_DOMAIN_VideoTitleSetMenu, {4, 3, 50, 704, 576, 1}, 4, 3, 704},
+      {DVD_DOMAIN_FirstPlay, {16, 9, 50, 720, 576, 1}, 4, 3, 704},  // no picture of its own: kept
+  };
+  for (const Step& s : steps) {
+    Graph().video = s.video;
+    Graph().Push(EC_DVD_DOMAIN_CHANGE, s.domain);
+    Deliver();
+    EXPECT_EQ(core->AspectX(), s.aspectX) << s.domain;
+    EXPECT_EQ(core->AspectY(), s.aspectY) << s.domain;
+    EXPECT_EQ(CurrentCorePosition().aspectX, s.aspectX) << s.domain;
+    EXPECT_EQ(CurrentCorePosition().width, s.width) << s.domain;
+  }
+  // While recording the snapshot stays as it was.
+  ASSERT_EQ(CurrentClock()->SetMode(CVirtualClock::kModeRecord), 1);
+  Graph().video = DVD_VideoAttributes{16, 9, 50, 720, 576, 1};
+  Graph().Push(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_VideoManagerMenu);
+  Deliver();
+  EXPECT_EQ(core->AspectX(), 4u);
+  EXPECT_TRUE(core->InMenu());
+}
+
 TEST_F(ScriptedCoreTest, RecordModeSkipsRefreshAndDomainCallbacks) {
   test::LogCapture log;
   OpenAttached();
