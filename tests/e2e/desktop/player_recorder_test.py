@@ -11,7 +11,8 @@ with an authored disc on its command line, in one of two ways:
   menu:   a second start hands the menu disc to the running window, which
           opens it in its menu; the keyboard moves the highlight
           to the second button and presses it; the second title (61 s)
-          plays.
+          plays. The picture on screen has the 4:3 shape of the menu, then
+          the 16:9 shape of the title.
 
   switch: without a disc the window switches to the title ripper, back to
           the player and to the title ripper again; "Start Screen" is saved
@@ -130,11 +131,50 @@ def record(app, videos, opened):
     wait_for("the output folder opened", lambda: os.path.isfile(opened) and "TarnOrvane" in open(opened).read(), 10)
 
 
+def picture_shape(video):
+    """Width / height of what the video pane shows that is not black (the
+    pane around a picture of another shape stays black)."""
+    e = video.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    raw = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], capture_output=True,
+                         check=True).stdout
+    # P6 header: magic, width, height, maximum value, each ended by white space.
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while raw[pos:pos + 1].isspace():
+            pos += 1
+        end = pos
+        while not raw[end:end + 1].isspace():
+            end += 1
+        fields.append(raw[pos:end])
+        pos = end
+    width = int(fields[1])
+    data = raw[pos + 1:]
+    rows, columns = [], []
+    for y in range(e.y, e.y + e.height):
+        line = data[(y * width + e.x) * 3:(y * width + e.x + e.width) * 3]
+        lit = [x for x in range(e.width) if max(line[x * 3:x * 3 + 3]) > 16]
+        if lit:
+            rows.append(y)
+            columns += (lit[0], lit[-1])
+    if not rows:
+        return 0.0
+    box = (max(columns) - min(columns) + 1, rows[-1] - rows[0] + 1)
+    print("picture %dx%d in a %dx%d pane" % (box + (e.width, e.height)))
+    return box[0] / box[1]
+
+
+def expect_shape(video, what, ratio):
+    shape = wait_for("the %s shown %.2f wide to 1 high" % (what, ratio),
+                     lambda: (lambda r: r if abs(r - ratio) < 0.05 else None)(picture_shape(video)), 10)
+    print("%s: %.3f" % (what, shape))
+
+
 def menu(app):
     # The menu is a still: the time text shows nothing of a title yet.
     video = wait_for("the video pane", lambda: find(app, named("Video")), 30)
     time.sleep(3)
     screenshot("menu")
+    expect_shape(video, "4:3 menu", 4 / 3)
     video.queryComponent().grabFocus()
     time.sleep(0.5)
     for keysym in (0xFF54, 0xFF0D):  # Down, Return
@@ -144,6 +184,8 @@ def menu(app):
                       lambda: (lambda t: t if t and t[1] == 61 and t[0] >= 1 else None)(shown_time(app)), 30)
     wait_for('"Playing"', lambda: find(app, named("Playing", pyatspi.ROLE_LABEL)), 10)
     print("plays title 2: %s" % (length,))
+    expect_shape(video, "16:9 title", 16 / 9)
+    screenshot("title")
 
 
 def switch(app):
