@@ -63,7 +63,7 @@ TEST(ProfileMenuGeometry, PlacementAndRowHeights) {
   EXPECT_EQ(r.bottom - r.top, 180);
   struct Case {
     int height, lines, expected;
-  } cases[] = {{13, 1, 48}, {26, 2, 50}, {24, 2, 48}, {39, 3, 61}, {0, 0, 48}};
+  } cases[] = {{13, 1, 48}, {26, 2, 50}, {24, 2, 48}, {39, 3, 63}, {52, 4, 76}, {0, 0, 48}};
   for (const Case& c : cases) EXPECT_EQ(ProfileRowHeight(c.height, c.lines), c.expected) << c.height;
 }
 

@@ -17,7 +17,9 @@ MenuRect MenuPlacement(const MenuRect& selector) {
 }
 
 int ProfileRowHeight(int descriptionHeight, int descriptionLines) {
-  const int height = descriptionHeight + 22 + (descriptionLines == 2 ? 2 : 0);
+  // Two lines or more get 2 pixels under the last one, so its descenders
+  // stay clear of the separator and of the next row's highlight.
+  const int height = descriptionHeight + 22 + (descriptionLines >= 2 ? 2 : 0);
   return std::max(height, 48);
 }
 

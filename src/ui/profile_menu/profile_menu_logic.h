@@ -40,8 +40,8 @@ struct MenuRect {
 MenuRect MenuPlacement(const MenuRect& selector);
 
 // A profile row's height: its long description measured in a box (list
-// width - 90) wide, plus 22 for the title, plus 2 more for two lines, at
-// least 48.
+// width - 90) wide, plus 22 for the title, plus 2 more for two lines or
+// more, at least 48.
 int ProfileRowHeight(int descriptionHeight, int descriptionLines);
 
 // The category icon the selector button shows for a profile: its category
