@@ -1,7 +1,6 @@
 #include "convert/encoder_callbacks.h"
 
 #include <chrono>
-#include <thread>
 
 #include "convert/encoder_feed.h"
 #include "convert/frame_exchange.h"
@@ -13,9 +12,6 @@
 
 namespace tarn {
 namespace {
-
-// The feed's per-request wait step.
-constexpr int kPollStepMs = 2;
 
 // The process-wide records as the encoder's callbacks see them.
 class ProcessEncoderEnvironment : public EncoderEnvironment {
@@ -34,16 +30,12 @@ class ProcessEncoderEnvironment : public EncoderEnvironment {
   }
   void NudgeClock() override { JumpClockToNextAdvise(); }
   void PumpMessages() override { platform::PumpMessages(); }
-  // The short waits for the next picture or audio end as soon as the engine
-  // stores something, so the encoder does not sit out a whole step after
-  // its material arrived; the longer waits of the start keep their pace.
-  void Sleep(int milliseconds) override {
-    if (milliseconds <= kPollStepMs) {
-      Exchange().WaitForChange(Exchange().Changes(), milliseconds);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    }
-  }
+  // Every wait of the feed (the 2 ms steps of a request, the 10 and 100 ms
+  // steps of the start) ends as soon as the engine stores, or the feed
+  // takes, a picture or audio: the encoder never sits out the rest of a
+  // step after its material arrived. The loops re-check their conditions
+  // and time-outs after each wait, so nothing else changes.
+  void Sleep(int milliseconds) override { Exchange().WaitForChange(Exchange().Changes(), milliseconds); }
   int64_t NowMs() override {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -21,6 +24,10 @@ namespace {
 constexpr int64_t kNoTime = std::numeric_limits<int64_t>::min();
 // Audio is asked for in pieces of at most 100 ms.
 constexpr int kMaxAudioRequest = kHostSampleRate / 10;
+// Pictures taken from the host and waiting for the picture worker. A few
+// keep the worker busy while the host's thread fetches the next picture and
+// its sound; each holds one source picture.
+constexpr size_t kQueuedPictures = 4;
 
 // Room for a picture that is only pulled to keep the host flowing (audio-only
 // formats): the reported size, and never less than the largest DVD picture.
@@ -39,6 +46,7 @@ class EncodeLoop {
   EncodeLoop(const EncoderSettings& settings, const OutputPlan& plan, const MediaInfo& info,
              const EncoderLogger& log)
       : cb_(settings.callbacks), plan_(plan), info_(info), log_(log), rate_(plan.video.frame_rate) {}
+  ~EncodeLoop() { StopPictureWorker(nullptr); }
 
   int Run() {
     std::string error;
@@ -49,6 +57,7 @@ class EncodeLoop {
       return Fail(kEncodeUnsupported, error);
     if (!plan_.video.enabled) discard_picture_.resize(DiscardPictureBytes(info_));
     audio_block_.resize(static_cast<size_t>(kMaxAudioRequest) * kHostChannels);
+    if (plan_.video.enabled) worker_ = std::thread([this] { PictureWorker(); });
 
     const char* ended_by = Pull(&error);
     if (!ended_by) return Fail(kEncodeFailed, error);
@@ -62,6 +71,7 @@ class EncodeLoop {
 
  private:
   int Fail(int code, const std::string& error) {
+    StopPictureWorker(nullptr);
     log_("RIDirud: encode failed: %s; the output is removed\n", error.c_str());
     const bool full = writer_.out_of_space();
     writer_.Discard();
@@ -95,12 +105,67 @@ class EncodeLoop {
         continue;
       }
       ++pictures_in_;
-      if (plan_.video.enabled && !TakePicture(source, request.time, error)) return nullptr;
+      if (plan_.video.enabled && !QueuePicture(source, request.time, error)) return nullptr;
       end_us_ = std::max(end_us_, request.time + std::max<int64_t>(0, request.duration));
       bool stopped = false;
       if (!PullAudioUntil(end_us_, &stopped, error)) return nullptr;
       if (stopped) return "the audio supply stopped";
     }
+  }
+
+  // The host's thread hands each picture to the picture worker, which
+  // scales and encodes the pictures in order while this thread fetches the
+  // next picture and the sound and encodes the sound. False (the picture is
+  // released) once the worker has failed.
+  bool QueuePicture(AVBufferRef* source, int64_t time_us, std::string* error) {
+    std::unique_lock<std::mutex> lock(queue_lock_);
+    queue_changed_.wait(lock, [this] { return queue_.size() < kQueuedPictures || worker_failed_; });
+    if (worker_failed_) {
+      av_buffer_unref(&source);
+      *error = worker_error_;
+      return false;
+    }
+    queue_.push_back({source, time_us});
+    queue_changed_.notify_all();
+    return true;
+  }
+
+  void PictureWorker() {
+    while (true) {
+      QueuedPicture next{};
+      {
+        std::unique_lock<std::mutex> lock(queue_lock_);
+        queue_changed_.wait(lock, [this] { return !queue_.empty() || closing_; });
+        if (queue_.empty()) return;
+        next = queue_.front();
+      }
+      std::string error;
+      const bool failed = worker_failed_;
+      const bool ok = !failed && TakePicture(next.source, next.time_us, &error);
+      if (failed) av_buffer_unref(&next.source);
+      std::lock_guard<std::mutex> lock(queue_lock_);
+      queue_.pop_front();
+      if (!ok && !failed) {
+        worker_failed_ = true;
+        worker_error_ = error;
+      }
+      queue_changed_.notify_all();
+    }
+  }
+
+  // Lets the worker finish the queued pictures and ends it. False with the
+  // worker's error when a picture failed.
+  bool StopPictureWorker(std::string* error) {
+    if (worker_.joinable()) {
+      {
+        std::lock_guard<std::mutex> lock(queue_lock_);
+        closing_ = true;
+        queue_changed_.notify_all();
+      }
+      worker_.join();
+    }
+    if (worker_failed_ && error) *error = worker_error_;
+    return !worker_failed_;
   }
 
   bool TakePicture(AVBufferRef* source, int64_t time_us, std::string* error) {
@@ -155,6 +220,7 @@ class EncodeLoop {
   }
 
   bool Finish(std::string* error) {
+    if (!StopPictureWorker(error)) return false;
     if (plan_.video.enabled && !WriteHeld(rate_.FramesUntil(end_us_), error)) return false;
     held_.reset();
     if (plan_.audio.enabled) {
@@ -181,6 +247,18 @@ class EncodeLoop {
   int64_t pictures_in_ = 0;
   int64_t audio_pulled_ = 0;
   int64_t end_us_ = 0;
+
+  struct QueuedPicture {
+    AVBufferRef* source;
+    int64_t time_us;
+  };
+  std::mutex queue_lock_;
+  std::condition_variable queue_changed_;
+  std::deque<QueuedPicture> queue_;  // the front one is being encoded
+  bool closing_ = false;
+  bool worker_failed_ = false;  // written under queue_lock_ by the worker
+  std::string worker_error_;
+  std::thread worker_;
 };
 
 }  // namespace

@@ -163,6 +163,7 @@ bool MediaWriter::Open(const OutputPlan& plan, std::string* error) {
 }
 
 bool MediaWriter::Drain(AVCodecContext* codec, AVStream* stream, std::string* error) {
+  std::lock_guard<std::mutex> lock(mux_lock_);
   while (true) {
     int rc = avcodec_receive_packet(codec, packet_);
     if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;

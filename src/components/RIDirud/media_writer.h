@@ -4,6 +4,7 @@
 #define TARN_COMPONENTS_RIDIRUD_MEDIA_WRITER_H
 
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "output_plan.h"
@@ -30,6 +31,8 @@ class MediaWriter {
   bool Open(const OutputPlan& plan, std::string* error);
 
   // Encodes one output picture as the next frame (its pts is set here).
+  // WriteVideo and WriteAudio may run on two threads at once (one thread
+  // for each); the muxer is shared under a lock.
   bool WriteVideo(AVFrame* frame, std::string* error);
   // Encodes one audio frame (pts in samples from 0).
   bool WriteAudio(AVFrame* frame, std::string* error);
@@ -58,6 +61,9 @@ class MediaWriter {
   AVStream* video_stream_ = nullptr;
   AVStream* audio_stream_ = nullptr;
   AVPacket* packet_ = nullptr;
+  // Guards packet_, the muxer and the write state below while video and
+  // audio are written from two threads.
+  std::mutex mux_lock_;
   std::string path_;
   bool file_created_ = false;
   bool finished_ = false;

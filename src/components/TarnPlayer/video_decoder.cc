@@ -18,10 +18,12 @@ namespace {
 // time; with one thread the other core stays free for the engine's other
 // threads (navigation, audio, presentation).
 constexpr int kDecoderThreads = 1;
-// yadif splits each picture into slices across two threads: the video thread
-// decodes and deinterlaces every picture of a conversion in turn, and is the
-// longest serial path of the pipeline.
-constexpr int kFilterThreads = 2;
+// yadif runs on the video thread alone. Split into slices across two
+// threads, each picture waits for the second slice's thread to get a core,
+// which the encoder's threads keep busy during a conversion: the video
+// thread, the longest serial path of the pipeline, then waits more than
+// the split saves (a whole rip took longer with two threads).
+constexpr int kFilterThreads = 1;
 
 // What a picture carries from the decoder to the deinterlacer's output.
 // yadif returns exactly one picture per picture it is given, in order, so a
