@@ -143,7 +143,13 @@ PlayerRecorderWindow::PlayerRecorderWindow(const MainWindowContext& context, QWi
 
   logic_->Open();
   // The pane's 618 x 348 with the rows around it, centred on the screen.
+  // The rows may need a wider window than that; the height then follows so
+  // that the pane still opens in the template's 16:9 shape.
   ResizeCentred(kPaneWidth + 60, kPaneHeight + 200);
+  QMainWindow::layout()->activate();
+  layout->activate();
+  const int paneHeight = background_->width() * kPaneHeight / kPaneWidth;
+  ResizeCentred(width(), height() + paneHeight - background_->height());
 }
 
 PlayerRecorderWindow::~PlayerRecorderWindow() {
