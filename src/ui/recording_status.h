@@ -8,8 +8,10 @@
 #include <functional>
 #include <string>
 
+#include "app/user_messages.h"
 #include "app/user_prompt.h"
 #include "jobs/timecode.h"
+#include "platform/message_queue.h"
 
 namespace tarn {
 
@@ -31,5 +33,26 @@ intptr_t ConfirmCancelRecord(UserPrompt& prompt, const std::function<void()>& st
 // to cancel remux?" (caption "Query"); Yes clears the remux-running flag
 // and counts as the user's stop.
 void ConfirmCancelRemux(UserPrompt& prompt);
+
+// The messages a conversion thread sends its window about the window's
+// dialogs, shown on `view` (either main window's view): the two cancel
+// questions above (`stop` is the window's stop), UM_PROGRESS_OPEN (wparam
+// the caption text or none), UM_PROGRESS_CLOSE and UM_REMUX_PROGRESS (only
+// while the progress dialog is open). False for any other message; true
+// with the message's answer in `result` otherwise.
+template <class View, class StopFn>
+bool HandleConversionDialogs(View& view, const platform::Message& m, StopFn&& stop, intptr_t* result) {
+  *result = 0;
+  switch (m.message) {
+    case UM_CONFIRM_CANCEL_RECORD: *result = ConfirmCancelRecord(view, stop); return true;
+    case UM_CONFIRM_CANCEL_REMUX: ConfirmCancelRemux(view); return true;
+    case UM_PROGRESS_OPEN: view.OpenProgress(m.wparam ? reinterpret_cast<const char*>(m.wparam) : ""); return true;
+    case UM_PROGRESS_CLOSE: view.CloseProgress(); return true;
+    case UM_REMUX_PROGRESS:
+      if (view.ProgressOpen()) view.SetRemuxProgress(static_cast<int>(m.wparam));
+      return true;
+    default: return false;
+  }
+}
 
 }  // namespace tarn

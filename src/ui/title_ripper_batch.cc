@@ -68,34 +68,23 @@ std::atomic<int32_t>& SliderDragging() {
 }
 
 intptr_t CTitleRipperBatch::HandleMessage(const platform::Message& m) {
-  if (windowHandler_) {
-    intptr_t result = 0;
-    if (windowHandler_(m, &result)) return result;
-  }
+  intptr_t result = 0;
+  if (windowHandler_ && windowHandler_(m, &result)) return result;
+  if (HandleConversionDialogs(view_, m, [this] { Stop(); }, &result)) return result;
   switch (m.message) {
     case kCommandMessage: OnCommand(static_cast<int>(m.wparam)); return 0;
     case UM_START_TITLE_RIP: StartTitleRip(); return 0;
     case UM_STOP_CONVERT: StopProcedure(); return 0;
     case UM_NEXT_TITLE: NextTitle(m.wparam); return 0;
     case UM_JOB_RESULT: JobResult(m.wparam); return 0;
-    case UM_CONFIRM_CANCEL_RECORD: return tarn::ConfirmCancelRecord(view_, [this] { Stop(); });
-    case UM_CONFIRM_CANCEL_REMUX: tarn::ConfirmCancelRemux(view_); return 0;
     case UM_BATCH_DONE: BatchDone(); return 0;
     case UM_CLOSE_PLAYER: ClosePlayer(); return 0;
-    case UM_PROGRESS_OPEN:
-      view_.OpenProgress(m.wparam ? reinterpret_cast<const char*>(m.wparam) : "");
-      return 0;
-    case UM_PROGRESS_CLOSE: view_.CloseProgress(); return 0;
-    case UM_REMUX_PROGRESS:
-      if (view_.ProgressOpen()) view_.SetRemuxProgress(static_cast<int>(m.wparam));
-      return 0;
     case UM_LOADING_OPEN: view_.OpenLoading(); return 0;
     case UM_LOADING_CLOSE: view_.CloseLoading(); return 0;
-    default: {
-      intptr_t result = 0;
+    default:
+      result = 0;
       playback_.HandleWindowMessage(m, &result);
       return result;
-    }
   }
 }
 

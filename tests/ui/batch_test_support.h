@@ -32,7 +32,7 @@ class RecordingView : public ITitleRipperView {
   void CloseProgress() override { progress = false; }
   bool ProgressOpen() const override { return progress; }
   void SetProgress(int percent, const std::string& line) override { percents.push_back(percent), statusLine = line; }
-  void SetRemuxProgress(int) override {}
+  void SetRemuxProgress(int percent) override { remuxPercents.push_back(percent); }
   void OpenLoading() override { ++loadingOpens; }
   void CloseLoading() override {}
   void SetTimeText(const std::string& text) override { timeText = text; }
@@ -45,7 +45,7 @@ class RecordingView : public ITitleRipperView {
   bool answer = true;
   bool progress = false;
   std::string progressCaption, statusLine, timeText;
-  std::vector<int> percents;
+  std::vector<int> percents, remuxPercents;
   std::vector<std::string> messages, questions, openedFolders;
   int loadingOpens = 0;
   int blockers = 0;

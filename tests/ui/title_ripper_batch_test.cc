@@ -346,6 +346,24 @@ TEST_F(BatchTest, CancelQuestionsAskAndAnswer) {
   Conversion().userStopped = 0;
 }
 
+// The conversion thread's progress messages: the remux bar moves only in
+// an open dialog, and an open without a caption shows an empty one.
+TEST_F(BatchTest, ProgressMessagesDriveTheDialog) {
+  batch.Queue().Send(UM_REMUX_PROGRESS, 10);
+  EXPECT_TRUE(view.remuxPercents.empty());
+  const std::string caption = "Converting Title 1.mp4";
+  batch.Queue().Send(UM_PROGRESS_OPEN, reinterpret_cast<intptr_t>(caption.c_str()));
+  EXPECT_TRUE(view.progress);
+  EXPECT_EQ(view.progressCaption, caption);
+  batch.Queue().Send(UM_REMUX_PROGRESS, 40);
+  EXPECT_EQ(view.remuxPercents, std::vector<int>{40});
+  batch.Queue().Send(UM_PROGRESS_CLOSE);
+  EXPECT_FALSE(view.progress);
+  batch.Queue().Send(UM_PROGRESS_OPEN, 0);
+  EXPECT_TRUE(view.progress);
+  EXPECT_EQ(view.progressCaption, "");
+}
+
 TEST_F(BatchTest, TheStatusLineRefreshesOncePerFiveSecondsOfPlayback) {
   AddRow(1, true, 100);
   playback.open = true, playback.state = kCorePlaying;

@@ -76,31 +76,22 @@ void CDialogDVDPlayer::Open() {
 void CDialogDVDPlayer::Command(int id) { queue_.Send(kCommandMessage, id, 0); }
 
 intptr_t CDialogDVDPlayer::HandleMessage(const platform::Message& m) {
+  intptr_t result = 0;
+  if (HandleConversionDialogs(view_, m, [this] { Stop(); }, &result)) return result;
   switch (m.message) {
     case kCommandMessage: OnCommand(static_cast<int>(m.wparam)); return 0;
     case UM_STOP_CONVERT: StopProcedure(); return 0;
-    case UM_CONFIRM_CANCEL_RECORD: return tarn::ConfirmCancelRecord(view_, [this] { Stop(); });
-    case UM_CONFIRM_CANCEL_REMUX: tarn::ConfirmCancelRemux(view_); return 0;
     case UM_BATCH_DONE: BatchDone(); return 0;
     case UM_SEEK_TO_SLIDER: SeekToSlider(m.wparam); return 0;
     case UM_JOB_RESULT: recordFailed_ = m.wparam == 1; return 0;
     case UM_NEXT_TITLE: return 0;  // a recording is one job: nothing follows it
-    case UM_PROGRESS_OPEN:
-      view_.OpenProgress(m.wparam ? reinterpret_cast<const char*>(m.wparam) : "");
-      return 0;
-    case UM_PROGRESS_CLOSE: view_.CloseProgress(); return 0;
-    case UM_REMUX_PROGRESS:
-      if (view_.ProgressOpen()) view_.SetRemuxProgress(static_cast<int>(m.wparam));
-      return 0;
     case UM_CROP_ASPECT:
       if (cropOpen_) view_.CropAspect(static_cast<int>(m.wparam), static_cast<int>(m.lparam));
       return 0;
     case UM_CROP_SETTINGS_CLOSED: cropOpen_ = false; return 0;
-    default: {
-      intptr_t result = 0;
+    default:
       playback_.HandleWindowMessage(m, &result);
       return result;
-    }
   }
 }
 
