@@ -3,7 +3,8 @@
 // 5 seconds of playback the rip progress record takes the new position, and
 // the progress bar and the status line ("Total time: ...; Elapsed Time:
 // ...; Finished 12.34%;") are computed from it. Both main windows use it
-// from their time update.
+// from their time update, and hand the conversion's dialog messages (the
+// cancel questions, the progress dialog) to the one handler here.
 #include <cstdint>
 #include <functional>
 #include <string>
