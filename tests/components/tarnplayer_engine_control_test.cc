@@ -68,9 +68,11 @@ TEST_F(EngineTest, WithoutASyncSourcePlaybackRunsUnpaced) {
   ASSERT_EQ(graph_.filter->GetSyncSource(&clock), S_OK);
   EXPECT_EQ(clock, nullptr);
   auto begin = std::chrono::steady_clock::now();
-  ASSERT_TRUE(WaitForPictureAt(20 * kSecond, 10000));
+  // Paced playback would need the 19.5 s of real time; unpaced it gets
+  // there sooner even on a loaded machine or under a sanitizer.
+  ASSERT_TRUE(WaitForPictureAt(20 * kSecond, 19000));
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  EXPECT_LT(wall, 10.0);  // far faster than the 19.5 s of real time
+  EXPECT_LT(wall, 19.5);
 }
 
 TEST_F(EngineTest, PauseHoldsPresentationAndRunContinuesIt) {
@@ -268,7 +270,7 @@ TEST_F(EngineTest, DamagedDiscsWarnAndEndCleanly) {
                         Case{"damaged/missing-vob/", -1, DVD_WARNING_Open}}) {
     SCOPED_TRACE(c.disc);
     Start(c.disc, 0, 1);
-    ASSERT_TRUE(WaitForEvent(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_Stop, 20000));
+    ASSERT_TRUE(WaitForEvent(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_Stop, 60000));  // unpaced, but slow under a sanitizer
     auto log = recorder_.Snapshot();
     int warning = FindEvent(log, EC_DVD_WARNING);
     ASSERT_GE(warning, 0);

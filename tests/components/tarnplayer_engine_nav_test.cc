@@ -250,7 +250,7 @@ TEST_F(EngineTest, TimelineRisesThroughCellsWhoseTimeStampsRestart) {
   for (const Case& c : {Case{"ntsc/", 2, 66.0, 333667}, Case{"avsync/", 1, 24.0, 400000}}) {
     SCOPED_TRACE(c.disc);
     Start(c.disc, 0, c.title);
-    ASSERT_TRUE(WaitForEvent(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_Stop, 20000));
+    ASSERT_TRUE(WaitForEvent(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_Stop, 60000));  // unpaced, but slow under a sanitizer
     // The last audio blocks may still be on their way.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     auto log = recorder_.Snapshot();

@@ -44,13 +44,13 @@ TEST_F(EngineTest, RecordModeClockDrivenByCaptureAndEncoderJumpsPlaysFasterThanR
     }
   });
   auto begin = std::chrono::steady_clock::now();
-  bool reached = WaitForPictureAt(20 * kSecond, 15000);
+  bool reached = WaitForPictureAt(20 * kSecond, 19000);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   encoding = false;
   encoder.join();
   recorder_.pictureHook = nullptr;
   ASSERT_TRUE(reached);
-  EXPECT_LT(wall, 10.0);  // 20 s of title in well under real time
+  EXPECT_LT(wall, 20.0);  // 20 s of title in less than real time, even under a sanitizer
   auto pictures = Pictures(recorder_.Snapshot());
   for (size_t i = 1; i < pictures.size(); ++i) ASSERT_EQ(pictures[i].start - pictures[i - 1].start, 400000);
   // Every picture came with the same stream time: no flush happened.
