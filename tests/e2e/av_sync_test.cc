@@ -1,9 +1,10 @@
 // Picture and sound in step, and the length the user asked for. The
 // "avsync" (PAL) and "avsync-ntsc" discs show one white picture and sound a
 // 40 ms beep together once a second, in titles made of three separately
-// encoded pieces whose time stamps restart; a correct conversion keeps every
-// beep on its flash across the joins and starts and ends where it was told
-// to.
+// encoded pieces whose time stamps restart; "avsync-film" does the same on
+// a soft-telecined film title (23.976 pictures shown 3, 2, 3, 2 fields) in
+// two pieces. A correct conversion keeps every beep on its flash across the
+// joins and starts and ends where it was told to.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,12 @@ const std::string kDiscs = TARN_TEST_DISCS_DIR;
 // MP4 Player H.264 320x240 at 29.97 fps with 48 kHz AAC.
 constexpr int kProfile = 81;
 constexpr double kPicture = 1001.0 / 30000.0;
+// avsync-film flashes every 25 film pictures; each flash lies within a
+// quarter of a frame of that even period (where the 3:2 cadence shows it).
+// A flash shown from an odd field starts half a frame off the 29.97 grid,
+// and the second piece's sound starts half a millisecond early.
+constexpr double kFilmPeriod = 25 * 1001.0 / 24000.0;
+constexpr double kFilmTolerance = kPicture / 2 + 0.002;
 
 std::string Rip(const test::TempDir& home, const std::string& disc, const std::string& extra) {
   const CommandResult r = Cli(home, "rip " + kDiscs + disc + " --title 1 --yes --profile " + std::to_string(kProfile) +
@@ -71,6 +78,10 @@ const SyncCase kWhole[] = {
     // 25 pictures a second shown at 29.97: a flash can only start on the
     // output's picture grid, which lies up to half a picture from the beep.
     {"pal at 29.97", "avsync", "", 1.0, 0.0, 24, 24.0, kPicture, kPicture / 2 + 0.001},
+    // avsync-film: 2 x 300 film pictures, 25.025 s (750 frames of 29.97),
+    // joined at 12.5125 s. Pictures timed at 1/29.97 instead of by their
+    // repeat flags would run 20 % short and drift off their beeps.
+    {"film at 29.97", "avsync-film", "", kFilmPeriod, 0.0, 24, 25.025, kPicture, kFilmTolerance},
 };
 
 TEST(AvSync, EveryBeepLiesOnItsFlashOverTheWholeTitle) {
@@ -84,6 +95,10 @@ TEST(AvSync, ATrimmedRangeStartsAtItsPictureAndLastsItsLength) {
       // 29.5 s to 69.5 s crosses both joins; the first flash in it is the
       // one at 30.03 s (30 x 1.001).
       {"ntsc", "avsync-ntsc", "--start 29.5 --end 69.5", 1.001, 0.53, 40, 40.0, kPicture, 0.005},
+      // 2.5 s to 17.5 s crosses the join at 12.5125 s; the first flash in
+      // it is the fourth, 75 film pictures in.
+      {"film", "avsync-film", "--start 2.5 --end 17.5", kFilmPeriod, 3 * kFilmPeriod - 2.5, 14, 15.0, kPicture,
+       kFilmTolerance},
   };
   for (const SyncCase& c : cases) ExpectInStep(c);
 }
