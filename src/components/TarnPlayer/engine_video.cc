@@ -184,8 +184,12 @@ void Engine::VideoLoop() {
   while (!quit_) {
     VideoItem item;
     if (!videoIn_.Pop(item, std::chrono::milliseconds(50))) {
-      // Nothing in flight: the pictures held back go out, and what waits
-      // for a picture is reported now.
+      // Nothing in flight: the picture still being deinterlaced joins the
+      // held ones, the pictures held back go out, and what waits for a
+      // picture is reported now.
+      pictures.clear();
+      decoder.Collect(pictures);
+      for (DecodedPicture& picture : pictures) held.push_back(std::move(picture));
       if ((!markers.empty() || !held.empty()) &&
           std::chrono::steady_clock::now() - idleSince > std::chrono::milliseconds(150)) {
         releaseReady(true);

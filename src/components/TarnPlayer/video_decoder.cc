@@ -1,7 +1,10 @@
 #include "video_decoder.h"
 
+#include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <mutex>
+#include <thread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -18,11 +21,10 @@ namespace {
 // time; with one thread the other core stays free for the engine's other
 // threads (navigation, audio, presentation).
 constexpr int kDecoderThreads = 1;
-// yadif runs on the video thread alone. Split into slices across two
-// threads, each picture waits for the second slice's thread to get a core,
-// which the encoder's threads keep busy during a conversion: the video
-// thread, the longest serial path of the pipeline, then waits more than
-// the split saves (a whole rip took longer with two threads).
+// yadif runs whole pictures on a filter thread of its own (see
+// Impl::Filter), one picture behind the decoder, instead of splitting each
+// picture into slices: a slice thread makes every picture wait until it
+// gets a core, which the encoder's threads keep busy during a conversion.
 constexpr int kFilterThreads = 1;
 
 // What a picture carries from the decoder to the deinterlacer's output.
@@ -55,9 +57,75 @@ struct VideoDecoder::Impl {
   int64_t lastPts = -1, lastDuration = 0;
   int sentWidth = 0, sentHeight = 0;  // picture size of the stream being decoded
 
+  // The filter thread: deinterlaces and copies out one decoded picture while
+  // the caller's thread parses and decodes the next one, so decoding and
+  // deinterlacing, the two halves of the longest serial path of a
+  // conversion, run side by side. One picture is in flight at a time; the
+  // caller collects its output before it hands over the next picture or
+  // touches the graph (Collect), so the filter state is never shared.
+  std::thread filterThread;
+  std::mutex jobLock;
+  std::condition_variable jobChanged;
+  AVFrame* jobFrame = nullptr;
+  bool jobPending = false;
+  bool quitting = false;
+  std::vector<DecodedPicture> jobOut;
+
   ~Impl() { Close(); }
 
+  void StartFilterThread() { filterThread = std::thread([this] { FilterLoop(); }); }
+
+  void StopFilterThread() {
+    if (!filterThread.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(jobLock);
+      quitting = true;
+    }
+    jobChanged.notify_all();
+    filterThread.join();
+  }
+
+  void FilterLoop() {
+    std::unique_lock<std::mutex> lock(jobLock);
+    while (true) {
+      jobChanged.wait(lock, [this] { return jobPending || quitting; });
+      if (!jobPending) return;
+      lock.unlock();
+      FilterNow(jobFrame, jobOut);
+      av_frame_unref(jobFrame);
+      lock.lock();
+      jobPending = false;
+      jobChanged.notify_all();
+    }
+  }
+
+  // Waits for the picture in flight and appends what the filter gave.
+  void Collect(std::vector<DecodedPicture>& out) {
+    if (!filterThread.joinable()) return;
+    std::unique_lock<std::mutex> lock(jobLock);
+    jobChanged.wait(lock, [this] { return !jobPending; });
+    for (DecodedPicture& picture : jobOut) out.push_back(std::move(picture));
+    jobOut.clear();
+  }
+
+  // Hands a decoded picture to the filter thread (taking its reference),
+  // after collecting the previous one; without the thread it is filtered here.
+  void Filter(AVFrame* f, std::vector<DecodedPicture>& out) {
+    if (!filterThread.joinable()) {
+      FilterNow(f, out);
+      return;
+    }
+    Collect(out);
+    av_frame_move_ref(jobFrame, f);
+    {
+      std::lock_guard<std::mutex> lock(jobLock);
+      jobPending = true;
+    }
+    jobChanged.notify_all();
+  }
+
   void Close() {
+    StopFilterThread();
     FreeGraph();
     if (parser) av_parser_close(parser);
     parser = nullptr;
@@ -66,6 +134,7 @@ struct VideoDecoder::Impl {
     av_packet_free(&packet);
     av_frame_free(&frame);
     av_frame_free(&filtered);
+    av_frame_free(&jobFrame);
   }
 
   void FreeGraph() {
@@ -189,7 +258,7 @@ struct VideoDecoder::Impl {
     FreeGraph();
   }
 
-  void Filter(AVFrame* f, std::vector<DecodedPicture>& out) {
+  void FilterNow(AVFrame* f, std::vector<DecodedPicture>& out) {
     if (f->format < 0 || f->width <= 0 || f->height <= 0) return;
     if (!graph || f->width != graphWidth || f->height != graphHeight || f->format != graphFormat) {
       DrainGraph(out);
@@ -266,11 +335,13 @@ bool VideoDecoder::Open() {
   impl_->packet = av_packet_alloc();
   impl_->frame = av_frame_alloc();
   impl_->filtered = av_frame_alloc();
-  if (!impl_->codec || !impl_->packet || !impl_->frame || !impl_->filtered ||
+  impl_->jobFrame = av_frame_alloc();
+  if (!impl_->codec || !impl_->packet || !impl_->frame || !impl_->filtered || !impl_->jobFrame ||
       !impl_->OpenDecoder() || !impl_->OpenParser()) {
     impl_.reset();
     return false;
   }
+  impl_->StartFilterThread();
   return true;
 }
 
@@ -285,14 +356,21 @@ void VideoDecoder::Drain(std::vector<DecodedPicture>& out) {
   // The parser holds the last picture until it sees the next start code.
   impl_->Parse(nullptr, 0, AV_NOPTS_VALUE, out, true);
   impl_->DrainDecoder(out);
+  impl_->Collect(out);
   impl_->DrainGraph(out);
   // The parser keeps no usable state after a flush: start a fresh one.
   av_parser_close(impl_->parser);
   impl_->parser = av_parser_init(AV_CODEC_ID_MPEG2VIDEO);
 }
 
+void VideoDecoder::Collect(std::vector<DecodedPicture>& out) {
+  if (impl_) impl_->Collect(out);
+}
+
 void VideoDecoder::Flush() {
   if (!impl_) return;
+  std::vector<DecodedPicture> dropped;
+  impl_->Collect(dropped);
   avcodec_flush_buffers(impl_->decoder);
   impl_->FreeGraph();
   impl_->lastPts = -1;

@@ -25,6 +25,10 @@ class VideoDecoder {
   void Decode(const uint8_t* data, size_t size, int64_t pts90k, std::vector<DecodedPicture>& out);
   // End of a still or of the stream: appends the pictures the decoder still holds (a still's only picture must come out).
   void Drain(std::vector<DecodedPicture>& out);
+  // Deinterlacing runs one picture behind decoding on a thread of its own:
+  // Decode appends a picture once the next one is decoded. Collect waits for
+  // the picture in flight and appends it (nothing else arrives meanwhile).
+  void Collect(std::vector<DecodedPicture>& out);
   void Flush();  // drops everything held (seek, title or menu change)
 
  private:
