@@ -7,31 +7,35 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 
-def start_program(program_dir, disc, work, start_screen=None, general=None):
-    """Starts tarn-orvane on `disc` in a fresh `work` folder: its own
-    settings folder (work/home), videos folder (work/videos) and an
-    xdg-open that notes the folders the program opens in work/opened.txt
-    instead of showing them. `start_screen` 1 starts in the title ripper,
-    0 in the player; `general` holds more "General Setting" keys and values.
+def start_program(program_dir, disc, work, start_screen=None, general=None, fresh=True):
+    """Starts tarn-orvane on `disc` (None: without one) in a fresh `work`
+    folder: its own settings folder (work/home), videos folder (work/videos)
+    and an xdg-open that notes the folders the program opens in
+    work/opened.txt instead of showing them. `start_screen` 1 starts in the
+    title ripper, 0 in the player; `general` holds more "General Setting"
+    keys and values. With `fresh` False the folder is kept as an earlier
+    start left it (what that program saved is what this one reads).
     Returns the process."""
-    shutil.rmtree(work, ignore_errors=True)
     home, videos, bin_dir = (os.path.join(work, d) for d in ("home", "videos", "bin"))
-    for d in (home, videos, bin_dir):
-        os.makedirs(d, exist_ok=True)
-    general = dict(general or {})
-    if start_screen is not None:
-        general["Start Screen"] = start_screen
-    if general:
-        with open(os.path.join(home, "Settings.ini"), "w") as f:
-            f.write("[General Setting]\n" + "".join("%s=%s\n" % item for item in general.items()))
-    with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
-        f.write('#!/bin/sh\necho "$1" >> "%s"\n' % os.path.join(work, "opened.txt"))
-    os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
+    if fresh:
+        shutil.rmtree(work, ignore_errors=True)
+        for d in (home, videos, bin_dir):
+            os.makedirs(d, exist_ok=True)
+        general = dict(general or {})
+        if start_screen is not None:
+            general["Start Screen"] = start_screen
+        if general:
+            with open(os.path.join(home, "Settings.ini"), "w") as f:
+                f.write("[General Setting]\n" + "".join("%s=%s\n" % item for item in general.items()))
+        with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
+            f.write('#!/bin/sh\necho "$1" >> "%s"\n' % os.path.join(work, "opened.txt"))
+        os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
     env = dict(os.environ, TARN_ORVANE_HOME=home, XDG_VIDEOS_DIR=videos, SDL_AUDIODRIVER="dummy",
                PATH=bin_dir + ":" + os.environ["PATH"])
-    return subprocess.Popen([os.path.join(program_dir, "tarn-orvane"), disc], env=env)
+    return subprocess.Popen([os.path.join(program_dir, "tarn-orvane")] + ([disc] if disc else []), env=env)
 
 
 def fail(message):
@@ -81,8 +85,9 @@ def find(root, predicate):
     return None
 
 
-def by_name_role(name, role):
-    return lambda a: a is not None and a.name == name and a.getRole() == role
+def by_name_role(name, role=None):
+    """Matches the accessible of that name, of that role if one is given."""
+    return lambda a: a is not None and a.name == name and (role is None or a.getRole() == role)
 
 
 def click(accessible, x=None):
@@ -113,24 +118,35 @@ def field(root, name):
                 a.getRole() in (pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT))
 
 
-def press(root, name, timeout=20):
-    """Presses the push button of that name below `root` once it is there."""
+def press(root, name, timeout=20, unanswered_ok=False):
+    """Presses the push button of that name below `root` once it is there.
+    With `unanswered_ok` a press whose answer does not come back counts: the
+    program handles it at once and may stay busy with it (a recording's stop
+    waits for the encoder)."""
     button = wait_for('the "%s" button' % name, lambda: find(root, by_name_role(name, pyatspi.ROLE_PUSH_BUTTON)),
                       timeout)
-    button.queryAction().doAction(0)
+    try:
+        button.queryAction().doAction(0)
+    except GLib.GError as error:
+        if not unanswered_ok:
+            raise
+        print("press %s: %s" % (name, error.message))
     # The press is an animated click of 100 ms; a second press of the same
     # button during it would be lost.
     time.sleep(0.15)
 
 
-def stop_program(program):
-    """Ends the program as SIGTERM does; it must end within 20 s."""
+def stop_program(program, exit_code=None):
+    """Ends the program as SIGTERM does; it must end within 20 s, and with
+    `exit_code` if one is given."""
     program.terminate()
     try:
-        program.wait(20)
+        code = program.wait(20)
     except subprocess.TimeoutExpired:
         program.kill()
         fail("the program did not end on SIGTERM")
+    if exit_code is not None and code != exit_code:
+        fail("the program ended with %d" % code)
 
 
 def screenshot(path):

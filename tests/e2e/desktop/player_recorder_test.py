@@ -25,34 +25,19 @@ import glob
 import json
 import os
 import re
-import shutil
 import subprocess
 import sys
 import time
 import traceback
 
 import pyatspi
-from gi.repository import GLib
 
-from atspi_driver import fail, find, find_app, stop_program, wait_for
+from atspi_driver import (by_name_role, fail, find, find_app, press, screenshot, start_program,
+                          stop_program, wait_for)
 
 MODE, PROGRAM_DIR, DISCS_DIR, WORK = sys.argv[1:5]
 SCREENSHOT = sys.argv[5] if len(sys.argv) > 5 else None
 TIME = re.compile(r"\[(\d\d):(\d\d):(\d\d) / (\d\d):(\d\d):(\d\d)\]")
-
-
-def named(name, role=None):
-    return lambda a: a is not None and a.name == name and (role is None or a.getRole() == role)
-
-
-def press(app, name):
-    button = wait_for('the "%s" button' % name, lambda: find(app, named(name, pyatspi.ROLE_PUSH_BUTTON)), 10)
-    try:
-        button.queryAction().doAction(0)
-    except GLib.GError as error:
-        # The press is handled at once and the program stays busy with it
-        # (a stop waits for the encoder), so the answer may not come back.
-        print("press %s: %s" % (name, error.message))
 
 
 def shown_time(app):
@@ -64,55 +49,42 @@ def shown_time(app):
     return h * 3600 + m * 60 + s, th * 3600 + tm * 60 + ts
 
 
-def screenshot(suffix):
-    if SCREENSHOT:
-        subprocess.run(["import", "-window", "root", SCREENSHOT.replace(".png", "-%s.png" % suffix)], check=False)
-
-
 def start(disc):
-    shutil.rmtree(WORK, ignore_errors=True)
-    home = os.path.join(WORK, "home")
-    videos = os.path.join(WORK, "videos")
-    bin_dir = os.path.join(WORK, "bin")
-    for d in (home, videos, bin_dir):
-        os.makedirs(d, exist_ok=True)
-    # The disc plays at once, without the fast-forward to a main movie.
-    with open(os.path.join(home, "Settings.ini"), "w") as f:
-        f.write("[General Setting]\nFast Forward to Main Movie=0\nShutdown Computer=0\nDisplay_Output_Setting=0\n")
-    # Folders the program opens are noted instead of shown in a file browser.
-    opened = os.path.join(WORK, "opened.txt")
-    with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
-        f.write('#!/bin/sh\necho "$1" >> "%s"\n' % opened)
-    os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
-    env = dict(os.environ, TARN_ORVANE_HOME=home, XDG_VIDEOS_DIR=videos, SDL_AUDIODRIVER="dummy",
-               PATH=bin_dir + ":" + os.environ["PATH"])
-    program = subprocess.Popen([os.path.join(PROGRAM_DIR, "tarn-orvane")] + ([disc] if disc else []), env=env)
-    return program, videos, opened, env
+    """Starts the program on `disc` (None: without one) in the player
+    window; the disc plays at once, without the fast-forward to a main
+    movie, and records without the settings shown first."""
+    return start_program(PROGRAM_DIR, disc, WORK, general={"Fast Forward to Main Movie": 0, "Shutdown Computer": 0,
+                                                            "Display_Output_Setting": 0})
 
 
-def record(app, videos, opened):
-    wait_for('"Playing"', lambda: find(app, named("Playing", pyatspi.ROLE_LABEL)), 30)
+def shot(suffix):
+    screenshot(SCREENSHOT and SCREENSHOT.replace(".png", "-%s.png" % suffix))
+
+
+def record(app):
+    videos, opened = os.path.join(WORK, "videos"), os.path.join(WORK, "opened.txt")
+    wait_for('"Playing"', lambda: find(app, by_name_role("Playing", pyatspi.ROLE_LABEL)), 30)
     wait_for("a few seconds of playback", lambda: (shown_time(app) or (0, 0))[0] >= 3, 30)
-    screenshot("playing")
+    shot("playing")
     started_at = shown_time(app)[0]
-    press(app, "Start now")
-    wait_for('"Recording"', lambda: find(app, named("Recording", pyatspi.ROLE_LABEL)), 30)
+    press(app, "Start now", unanswered_ok=True)
+    wait_for('"Recording"', lambda: find(app, by_name_role("Recording", pyatspi.ROLE_LABEL)), 30)
     # The time text moves on every 5 seconds of recorded playback.
     last = wait_for("ten seconds of recording",
                     lambda: (lambda t: t[0] if t and t[0] >= started_at + 10 else None)(shown_time(app)), 60)
-    screenshot("recording")
+    shot("recording")
     # The progress dialog holds the window while it records: the stop
     # button cannot be pressed, and the dialog's Cancel asks first.
-    stop = find(app, named("Stop (Play/Record)", pyatspi.ROLE_PUSH_BUTTON))
+    stop = find(app, by_name_role("Stop (Play/Record)", pyatspi.ROLE_PUSH_BUTTON))
     if stop is None or stop.getState().contains(pyatspi.STATE_SENSITIVE):
         fail('"Stop (Play/Record)" is not held while recording')
-    press(app, "Cancel")
-    wait_for('"Are you sure to cancel record?"', lambda: find(app, named("Are you sure to cancel record?")), 10)
-    press(app, "Yes")
-    wait_for('"Mission Stopped!"', lambda: find(app, named("Mission Stopped!")), 120)
-    press(app, "OK")
+    press(app, "Cancel", unanswered_ok=True)
+    wait_for('"Are you sure to cancel record?"', lambda: find(app, by_name_role("Are you sure to cancel record?")), 10)
+    press(app, "Yes", unanswered_ok=True)
+    wait_for('"Mission Stopped!"', lambda: find(app, by_name_role("Mission Stopped!")), 120)
+    press(app, "OK", unanswered_ok=True)
     # With the disc closed the stop button is there again.
-    wait_for('"Stopped"', lambda: find(app, named("Stopped", pyatspi.ROLE_LABEL)), 10)
+    wait_for('"Stopped"', lambda: find(app, by_name_role("Stopped", pyatspi.ROLE_LABEL)), 10)
     outputs = [p for p in glob.glob(os.path.join(videos, "TarnOrvane", "*")) if os.path.isfile(p)]
     if len(outputs) != 1:
         fail("output folder holds %s" % outputs)
@@ -171,9 +143,9 @@ def expect_shape(video, what, ratio):
 
 def menu(app):
     # The menu is a still: the time text shows nothing of a title yet.
-    video = wait_for("the video pane", lambda: find(app, named("Video")), 30)
+    video = wait_for("the video pane", lambda: find(app, by_name_role("Video")), 30)
     time.sleep(3)
-    screenshot("menu")
+    shot("menu")
     expect_shape(video, "4:3 menu", 4 / 3)
     video.queryComponent().grabFocus()
     time.sleep(0.5)
@@ -182,29 +154,27 @@ def menu(app):
         time.sleep(0.5)
     length = wait_for("the second title (61 s) playing",
                       lambda: (lambda t: t if t and t[1] == 61 and t[0] >= 1 else None)(shown_time(app)), 30)
-    wait_for('"Playing"', lambda: find(app, named("Playing", pyatspi.ROLE_LABEL)), 10)
+    wait_for('"Playing"', lambda: find(app, by_name_role("Playing", pyatspi.ROLE_LABEL)), 10)
     print("plays title 2: %s" % (length,))
     expect_shape(video, "16:9 title", 16 / 9)
-    screenshot("title")
+    shot("title")
 
 
 def switch(app):
-    player = wait_for("the player window", lambda: find(app, named("Switch to title ripper", pyatspi.ROLE_PUSH_BUTTON)),
-                      30)
-    player.queryAction().doAction(0)
-    wait_for("the title ripper window", lambda: find(app, named("Titles", pyatspi.ROLE_TABLE)), 30)
+    press(app, "Switch to title ripper", timeout=30)
+    wait_for("the title ripper window", lambda: find(app, by_name_role("Titles", pyatspi.ROLE_TABLE)), 30)
     press(app, "Switch to DVD Player Recorder")
     wait_for("the player window again",
-             lambda: find(app, named("Switch to title ripper", pyatspi.ROLE_PUSH_BUTTON)) and
-             not find(app, named("Titles", pyatspi.ROLE_TABLE)), 30)
+             lambda: find(app, by_name_role("Switch to title ripper", pyatspi.ROLE_PUSH_BUTTON)) and
+             not find(app, by_name_role("Titles", pyatspi.ROLE_TABLE)), 30)
     # A third switch leaves the title ripper as the last choice.
     press(app, "Switch to title ripper")
-    wait_for("the title ripper window again", lambda: find(app, named("Titles", pyatspi.ROLE_TABLE)), 30)
+    wait_for("the title ripper window again", lambda: find(app, by_name_role("Titles", pyatspi.ROLE_TABLE)), 30)
 
 
 def main():
     if MODE == "switch":
-        program = start(None)[0]
+        program = start(None)
         try:
             switch(wait_for("the program on the accessibility bus", find_app, 30))
         finally:
@@ -218,16 +188,21 @@ def main():
     # The menu disc comes with a second start, which hands it to the
     # running window.
     disc = os.path.join(DISCS_DIR, "feature" if MODE == "record" else "menu")
-    program, videos, opened, env = start(disc if MODE == "record" else None)
+    program = start(disc if MODE == "record" else None)
     try:
         app = wait_for("the program on the accessibility bus", find_app, 30)
         if MODE == "record":
-            record(app, videos, opened)
+            record(app)
         else:
-            wait_for('"Stopped"', lambda: find(app, named("Stopped", pyatspi.ROLE_LABEL)), 30)
-            second = subprocess.run([os.path.join(PROGRAM_DIR, "tarn-orvane"), disc], env=env, timeout=30)
-            if second.returncode != 0:
-                fail("the second start ended with %d" % second.returncode)
+            wait_for('"Stopped"', lambda: find(app, by_name_role("Stopped", pyatspi.ROLE_LABEL)), 30)
+            second = start_program(PROGRAM_DIR, disc, WORK, fresh=False)
+            try:
+                code = second.wait(30)
+            except subprocess.TimeoutExpired:
+                second.kill()
+                fail("the second start did not end")
+            if code != 0:
+                fail("the second start ended with %d" % code)
             menu(app)
     except Exception:
         traceback.print_exc()
