@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -28,10 +29,13 @@ class BlockingQueue {
     changed_.notify_all();
     return true;
   }
-  // False when nothing arrived within `timeout`.
+  // False when nothing arrived within `timeout`, or at once when Wake is
+  // called meanwhile (the caller then re-checks why it should stop).
   bool Pop(T& item, std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!changed_.wait_for(lock, timeout, [this] { return !items_.empty(); })) return false;
+    const uint64_t seen = wakes_;
+    changed_.wait_for(lock, timeout, [&] { return !items_.empty() || wakes_ != seen; });
+    if (items_.empty()) return false;
     item = std::move(items_.front());
     items_.pop_front();
     // A producer that waits on a full queue is woken once a quarter of it has
@@ -53,7 +57,14 @@ class BlockingQueue {
     items_.clear();
     changed_.notify_all();
   }
-  void Wake() { changed_.notify_all(); }
+  // Ends every waiting Pop and lets a waiting Push re-check its test.
+  void Wake() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++wakes_;
+    }
+    changed_.notify_all();
+  }
   size_t Size() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return items_.size();
@@ -64,6 +75,7 @@ class BlockingQueue {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<T> items_;
+  uint64_t wakes_ = 0;
 };
 
 }  // namespace tarnplayer
