@@ -136,15 +136,21 @@ def press(root, name, timeout=20, unanswered_ok=False):
     time.sleep(0.15)
 
 
+def wait_end(program, timeout, failure):
+    """The exit code of the program once it ends within `timeout` seconds;
+    one that does not is killed and the test fails with `failure`."""
+    try:
+        return program.wait(timeout)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        fail(failure)
+
+
 def stop_program(program, exit_code=None):
     """Ends the program as SIGTERM does; it must end within 20 s, and with
     `exit_code` if one is given."""
     program.terminate()
-    try:
-        code = program.wait(20)
-    except subprocess.TimeoutExpired:
-        program.kill()
-        fail("the program did not end on SIGTERM")
+    code = wait_end(program, 20, "the program did not end on SIGTERM")
     if exit_code is not None and code != exit_code:
         fail("the program ended with %d" % code)
 

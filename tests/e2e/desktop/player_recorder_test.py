@@ -32,8 +32,8 @@ import traceback
 
 import pyatspi
 
-from atspi_driver import (by_name_role, fail, find, find_app, press, screenshot, start_program,
-                          stop_program, wait_for)
+from atspi_driver import (by_name_role, fail, find, find_app, press, screenshot, start_program, stop_program,
+                          wait_end, wait_for)
 
 MODE, PROGRAM_DIR, DISCS_DIR, WORK = sys.argv[1:5]
 SCREENSHOT = sys.argv[5] if len(sys.argv) > 5 else None
@@ -195,12 +195,7 @@ def main():
             record(app)
         else:
             wait_for('"Stopped"', lambda: find(app, by_name_role("Stopped", pyatspi.ROLE_LABEL)), 30)
-            second = start_program(PROGRAM_DIR, disc, WORK, fresh=False)
-            try:
-                code = second.wait(30)
-            except subprocess.TimeoutExpired:
-                second.kill()
-                fail("the second start did not end")
+            code = wait_end(start_program(PROGRAM_DIR, disc, WORK, fresh=False), 30, "the second start did not end")
             if code != 0:
                 fail("the second start ended with %d" % code)
             menu(app)
