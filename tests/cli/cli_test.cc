@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ini_file.h"
+#include "test_paths.h"
 #include "test_support.h"
 
 namespace tarn {

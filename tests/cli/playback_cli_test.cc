@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <regex>
 
+#include "test_paths.h"
 #include "test_support.h"
 
 namespace tarn {

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "test_paths.h"
 #include "test_support.h"
 
 namespace tarn {

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "test_paths.h"
 #include "test_support.h"
 
 namespace tarn {

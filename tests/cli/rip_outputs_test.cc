@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "media_fixture.h"
+#include "test_paths.h"
 #include "test_support.h"
 
 namespace tarn {

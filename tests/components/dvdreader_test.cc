@@ -13,6 +13,7 @@
 #include "ifo_tables.h"
 #include "platform/dynamic_library.h"
 #include "stream_names.h"
+#include "test_paths.h"
 #include "test_support.h"
 
 namespace {

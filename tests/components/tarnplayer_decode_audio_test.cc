@@ -8,6 +8,7 @@
 
 #include "audio_decoder.h"
 #include "tarnplayer_decode_streams.h"
+#include "test_paths.h"
 #include "test_support.h"
 
 namespace tarnplayer {

@@ -9,6 +9,7 @@
 
 #include "subpicture.h"
 #include "tarnplayer_decode_streams.h"
+#include "test_paths.h"
 #include "test_support.h"
 
 namespace tarnplayer {

@@ -9,6 +9,7 @@
 #include "tarnplayer_decode_streams.h"
 #include "test_support.h"
 #include "video_decoder.h"
+#include "test_paths.h"
 
 namespace tarnplayer {
 namespace {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "tarnplayer_engine_harness.h"
+#include "test_paths.h"
 #include "test_support.h"
 
 namespace tarnplayer::test {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "TarnPlayer.h"
+#include "test_paths.h"
 
 namespace tarnplayer::test {
 
@@ -201,7 +202,7 @@ inline int OnAudio(int channels, int rate, int samples, int64_t start, unsigned 
 class EngineLibrary {
  public:
   EngineLibrary() {
-    handle_ = dlopen(TARN_TEST_PROGRAM_DIR "libTarnPlayer.so", RTLD_NOW | RTLD_LOCAL);
+    handle_ = dlopen((std::string(TARN_TEST_PROGRAM_DIR) + "libTarnPlayer.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) return;
     open = reinterpret_cast<TarnOpenMediaFn>(dlsym(handle_, "TarnOpenMedia"));
     close = reinterpret_cast<TarnCloseMediaFn>(dlsym(handle_, "TarnCloseMedia"));

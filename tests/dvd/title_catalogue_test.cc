@@ -11,6 +11,7 @@
 #include "platform/message_queue.h"
 #include "profile_fixture.h"
 #include "profiles/profile_catalogue.h"
+#include "test_paths.h"
 #include "test_support.h"
 
 namespace tarn {

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "media_probe.h"
+#include "test_paths.h"
 
 namespace tarn::e2e {
 namespace {

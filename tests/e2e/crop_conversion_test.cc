@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "media_probe.h"
+#include "test_paths.h"
 
 namespace tarn::e2e {
 namespace {

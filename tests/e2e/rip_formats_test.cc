@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "media_probe.h"
+#include "test_paths.h"
 
 namespace tarn::e2e {
 namespace {

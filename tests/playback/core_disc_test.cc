@@ -17,6 +17,7 @@
 #include "playback/safe_search.h"
 #include "playback/seek_state.h"
 #include "playback/virtual_clock.h"
+#include "test_paths.h"
 #include "test_support.h"
 
 namespace tarn {

@@ -12,12 +12,13 @@
 #include <stdexcept>
 
 #include "app/log.h"
+#include "test_paths.h"
 
 
 namespace tarn::test {
 
 TempDir::TempDir() {
-  std::string base = std::string(TARN_TEST_BINARY_DIR_VALUE) + "tmp/";
+  std::string base = std::string(BinaryDirPath()) + "tmp/";
   std::filesystem::create_directories(base);
   std::string pattern = base + "t-XXXXXX";
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
@@ -47,8 +48,8 @@ std::string ReadFile(const std::string& path) {
   return ss.str();
 }
 
-std::string ProgramDir() { return TARN_TEST_PROGRAM_DIR_VALUE; }
-std::string SourceDir() { return TARN_TEST_SOURCE_DIR_VALUE; }
+std::string ProgramDir() { return ProgramDirPath(); }
+std::string SourceDir() { return SourceDirPath(); }
 
 LogCapture::LogCapture() {
   handle_ = AddLogObserver([this](int level, const std::string& text) {

@@ -24,6 +24,7 @@
 #include "ui/crop_editor/dialog_edit_inputsize.h"
 #include "ui/crop_editor/dialog_input_size_setting.h"
 #include "ui/window_capture.h"
+#include "test_paths.h"
 
 namespace tarn {
 namespace {

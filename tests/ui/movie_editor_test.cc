@@ -17,6 +17,7 @@
 #include "ui/movie_editor/movie_editor_dlg.h"
 #include "ui/movie_editor/movie_title_dlg.h"
 #include "ui/ripper_services.h"
+#include "test_paths.h"
 
 namespace tarn {
 namespace {

@@ -20,6 +20,7 @@
 #include "ui/ripper_commands.h"
 #include "ui/title_ripper/dialog_src_list.h"
 #include "ui/title_ripper/title_ripper_menus.h"
+#include "test_paths.h"
 
 namespace tarn {
 namespace {

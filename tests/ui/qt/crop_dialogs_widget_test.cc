@@ -16,6 +16,7 @@
 #include "ui/qt/crop_editor/crop_editor_dialog.h"
 #include "ui/qt/crop_editor/crop_panel_dialog.h"
 #include "ui/qt/widgets/skin.h"
+#include "test_paths.h"
 
 namespace tarn {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "platform/message_queue.h"
 #include "ui/qt/widgets/skin.h"
+#include "test_paths.h"
 
 namespace tarn::test {
 

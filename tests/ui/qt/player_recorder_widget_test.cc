@@ -18,6 +18,7 @@
 #include "test_support.h"
 #include "ui/common/main_window_link.h"
 #include "ui/qt/player_recorder/player_recorder_window.h"
+#include "test_paths.h"
 
 namespace tarn {
 namespace {

@@ -38,6 +38,7 @@
 #include "ui/qt/profile_menu/profile_selector.h"
 #include "ui/qt/title_ripper/title_ripper_window.h"
 #include "ui/qt/widgets/skin.h"
+#include "test_paths.h"
 
 namespace tarn {
 namespace {

@@ -20,6 +20,7 @@
 #include "ui/qt/settings/general_settings_dialog.h"
 #include "ui/qt/settings/output_settings_dialog.h"
 #include "ui/qt/widgets/skin.h"
+#include "test_paths.h"
 
 namespace tarn {
 namespace {

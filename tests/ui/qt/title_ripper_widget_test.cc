@@ -21,6 +21,7 @@
 #include "ui/common/main_window_link.h"
 #include "ui/qt/title_ripper/title_ripper_window.h"
 #include "ui/qt/widgets/skin.h"
+#include "test_paths.h"
 
 namespace tarn {
 namespace {
