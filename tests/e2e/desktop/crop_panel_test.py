@@ -69,7 +69,9 @@ def main():
 
         press(app, "Start now")
         wait_for('"Recording"', lambda: find(app, by_name_role("Recording", pyatspi.ROLE_LABEL)), 30)
-        time.sleep(6)
+        # A moment of recording, then the stop: the rest of the title takes
+        # only a few seconds to convert on an idle machine.
+        time.sleep(1.5)
         press(app, "Cancel")
         named = lambda text: lambda: find(app, lambda a: a.name == text)
         wait_for('"Are you sure to cancel record?"', named("Are you sure to cancel record?"), 10)
