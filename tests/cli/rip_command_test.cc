@@ -111,7 +111,11 @@ TEST(RipCommand, UsageProblemsAreOneLineWithStatusTwoAndWriteNothing) {
 TEST(RipCommand, ConvertsTheTitleToThePictureWithTheProfile) {
   test::TempDir home;
   const std::string out = home / "out/";
-  const RunResult r = Rip(home, kDiscs + "feature --title 4 --yes --profile " + kH264Profile + " --output-folder " + Quote(out));
+  // --verbose: the program's log goes to stderr, which a failure prints (once,
+  // on a loaded machine, the title seek here gave up after its ten attempts).
+  const RunResult r =
+      Rip(home, kDiscs + "feature --title 4 --yes --profile " + kH264Profile + " --output-folder " + Quote(out) +
+                    " --verbose");
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   const auto completed = Lines(r.out, "Completed ");
   ASSERT_EQ(completed.size(), 1u) << r.out;
