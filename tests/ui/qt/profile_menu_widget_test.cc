@@ -356,7 +356,8 @@ TEST_F(ProfileMenuWidgetTest, ProfileCustomisedInTheWindowConvertsWithThoseValue
   window->show();
   window->OpenDisc(kDiscs + "feature");
   auto* grid = window->findChild<QAbstractItemView*>(QStringLiteral("id1000"));
-  ASSERT_TRUE(Until([&] { return grid->model()->rowCount() == 3; }));
+  // The rows arrive while the loading dialog still holds the window.
+  ASSERT_TRUE(Until([&] { return grid->model()->rowCount() == 3 && grid->isEnabled(); }));
 
   auto* selector = window->findChild<qt::ProfileSelector*>(QStringLiteral("id1021"));
   ASSERT_NE(selector, nullptr);

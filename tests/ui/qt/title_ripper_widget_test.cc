@@ -80,7 +80,9 @@ TEST_F(TitleRipperWidgetTest, EveryControlIsNamedByItsIdAndReadable) {
 TEST_F(TitleRipperWidgetTest, GridShowsTheDiscAndTakesChecksEnterAndEscDoNothing) {
   window->OpenDisc(kDiscs + "feature");
   QAbstractItemView* grid = Grid();
-  ASSERT_TRUE(Until([&] { return grid->model()->rowCount() == 3; }));
+  // The rows arrive while the loading dialog still holds the window: wait
+  // for it to close, or a key press goes to a disabled grid.
+  ASSERT_TRUE(Until([&] { return grid->model()->rowCount() == 3 && grid->isEnabled(); }));
   QAbstractItemModel* model = grid->model();
   EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Start time <-> End time"));
   EXPECT_EQ(model->index(1, 0).data().toString(), QStringLiteral("Title02(6Chapters) 16:9"));
