@@ -1,8 +1,9 @@
-# tarn_add_gtest(NAME SOURCES... LIBS ... [FIXTURES name...] [TIMEOUT s]): one
-# GoogleTest executable registered with CTest. Tests find the build's program
-# folder, their sources, the build tree and the authored test discs through
-# tests/support/test_paths.h (TARN_TEST_PROGRAM_DIR and the others). FIXTURES names CTest fixtures every test of the
-# executable requires (test_discs for the discs). TIMEOUT is each test's
+# tarn_add_gtest(NAME SOURCES... LIBS ... [FIXTURES name...] [TIMEOUT s]
+# [COST n]): one GoogleTest executable registered with CTest. Tests find the
+# build's program folder, their sources, the build tree and the authored
+# test discs through tests/support/test_paths.h (TARN_TEST_PROGRAM_DIR and
+# the others). FIXTURES names CTest fixtures every test of the executable
+# requires (test_discs for the discs). TIMEOUT is each test's
 # limit in seconds (300 unless given). COST makes CTest start the
 # executable's tests before cheaper ones (for the longest, so that a
 # parallel run does not end waiting on them alone).
