@@ -82,7 +82,6 @@ intptr_t CTitleRipperBatch::HandleMessage(const platform::Message& m) {
     case UM_LOADING_OPEN: view_.OpenLoading(); return 0;
     case UM_LOADING_CLOSE: view_.CloseLoading(); return 0;
     default:
-      result = 0;
       playback_.HandleWindowMessage(m, &result);
       return result;
   }

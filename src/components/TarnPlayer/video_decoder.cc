@@ -4,6 +4,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 extern "C" {
@@ -73,7 +74,14 @@ struct VideoDecoder::Impl {
 
   ~Impl() { Close(); }
 
-  void StartFilterThread() { filterThread = std::thread([this] { FilterLoop(); }); }
+  // Without a thread (the system refused one) every picture is filtered on
+  // the caller's thread instead, as Filter and Collect allow for.
+  void StartFilterThread() {
+    try {
+      filterThread = std::thread([this] { FilterLoop(); });
+    } catch (const std::system_error&) {
+    }
+  }
 
   void StopFilterThread() {
     if (!filterThread.joinable()) return;
