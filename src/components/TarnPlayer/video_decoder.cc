@@ -7,11 +7,11 @@
 #include <system_error>
 #include <thread>
 
+#include "deinterlacer.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavfilter/avfilter.h>
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
+#include <libswscale/swscale.h>
 }
 
 namespace tarnplayer {
@@ -22,15 +22,9 @@ namespace {
 // time; with one thread the other core stays free for the engine's other
 // threads (navigation, audio, presentation).
 constexpr int kDecoderThreads = 1;
-// yadif runs whole pictures on a filter thread of its own (see
-// Impl::Filter), one picture behind the decoder, instead of splitting each
-// picture into slices: a slice thread makes every picture wait until it
-// gets a core, which the encoder's threads keep busy during a conversion.
-constexpr int kFilterThreads = 1;
-
 // What a picture carries from the decoder to the deinterlacer's output.
-// yadif returns exactly one picture per picture it is given, in order, so a
-// FIFO keeps the association without relying on the filter's time base.
+// The deinterlacer returns exactly one picture per picture it is given, in
+// order, so a FIFO keeps the association.
 struct PendingPicture {
   int64_t pts90k = -1;
   int64_t duration90k = 0;
@@ -46,24 +40,24 @@ struct VideoDecoder::Impl {
   AVCodecParserContext* parser = nullptr;
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
-  AVFrame* filtered = nullptr;
 
-  AVFilterGraph* graph = nullptr;
-  AVFilterContext* source = nullptr;
-  AVFilterContext* sink = nullptr;
-  int graphWidth = 0, graphHeight = 0, graphFormat = -1;
+  // Pictures of another format than 8-bit 4:2:0 are converted first.
+  SwsContext* converter = nullptr;
+  AVFrame* converted = nullptr;
+  Deinterlacer deinterlacer;
+  int heldWidth = 0, heldHeight = 0;  // picture size the deinterlacer holds, 0 when empty
   std::deque<PendingPicture> pending;
   // The last picture handed out, to stamp pictures whose PES had no time stamp
   // (a picture starting inside a PES another picture's stamp belongs to).
   int64_t lastPts = -1, lastDuration = 0;
   int sentWidth = 0, sentHeight = 0;  // picture size of the stream being decoded
 
-  // The filter thread: deinterlaces and copies out one decoded picture while
-  // the caller's thread parses and decodes the next one, so decoding and
-  // deinterlacing, the two halves of the longest serial path of a
-  // conversion, run side by side. One picture is in flight at a time; the
+  // The filter thread: deinterlaces one decoded picture into its packed
+  // output while the caller's thread parses and decodes the next one, so
+  // decoding and deinterlacing, the two halves of the longest serial path of
+  // a conversion, run side by side. One picture is in flight at a time; the
   // caller collects its output before it hands over the next picture or
-  // touches the graph (Collect), so the filter state is never shared.
+  // touches the deinterlacer (Collect), so its state is never shared.
   std::thread filterThread;
   std::mutex jobLock;
   std::condition_variable jobChanged;
@@ -134,22 +128,22 @@ struct VideoDecoder::Impl {
 
   void Close() {
     StopFilterThread();
-    FreeGraph();
+    ForgetHeld();
     if (parser) av_parser_close(parser);
     parser = nullptr;
     avcodec_free_context(&decoder);
     avcodec_free_context(&parserContext);
     av_packet_free(&packet);
     av_frame_free(&frame);
-    av_frame_free(&filtered);
     av_frame_free(&jobFrame);
+    av_frame_free(&converted);
+    sws_freeContext(converter);
+    converter = nullptr;
   }
 
-  void FreeGraph() {
-    avfilter_graph_free(&graph);
-    source = sink = nullptr;
-    graphWidth = graphHeight = 0;
-    graphFormat = -1;
+  void ForgetHeld() {
+    deinterlacer.Reset();
+    heldWidth = heldHeight = 0;
     pending.clear();
   }
 
@@ -166,45 +160,6 @@ struct VideoDecoder::Impl {
     return parserContext && parser;
   }
 
-  // Builds buffer -> yadif (interlaced pictures only, one picture out per
-  // picture in) -> format yuv420p -> buffersink for the given picture format.
-  bool BuildGraph(const AVFrame* f) {
-    FreeGraph();
-    graph = avfilter_graph_alloc();
-    if (!graph) return false;
-    graph->nb_threads = kFilterThreads;
-    char args[256];
-    AVRational sar = f->sample_aspect_ratio.num ? f->sample_aspect_ratio : AVRational{1, 1};
-    snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/90000:pixel_aspect=%d/%d",
-             f->width, f->height, f->format, sar.num, sar.den);
-    if (avfilter_graph_create_filter(&source, avfilter_get_by_name("buffer"), "in", args, nullptr,
-                                     graph) < 0 ||
-        avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out", nullptr,
-                                     nullptr, graph) < 0) {
-      FreeGraph();
-      return false;
-    }
-    AVFilterInOut* outputs = avfilter_inout_alloc();
-    AVFilterInOut* inputs = avfilter_inout_alloc();
-    outputs->name = av_strdup("in");
-    outputs->filter_ctx = source;
-    inputs->name = av_strdup("out");
-    inputs->filter_ctx = sink;
-    int rc = avfilter_graph_parse_ptr(
-        graph, "yadif=mode=send_frame:parity=auto:deint=interlaced,format=yuv420p", &inputs,
-        &outputs, nullptr);
-    avfilter_inout_free(&inputs);
-    avfilter_inout_free(&outputs);
-    if (rc < 0 || avfilter_graph_config(graph, nullptr) < 0) {
-      FreeGraph();
-      return false;
-    }
-    graphWidth = f->width;
-    graphHeight = f->height;
-    graphFormat = f->format;
-    return true;
-  }
-
   int64_t FrameDuration(const AVFrame* f) const {
     AVRational rate = decoder->framerate;
     if (rate.num <= 0 || rate.den <= 0) rate = AVRational{25, 1};
@@ -212,76 +167,70 @@ struct VideoDecoder::Impl {
     return av_rescale(90000LL * rate.den, 2 + f->repeat_pict, 2LL * rate.num);
   }
 
-  // Copies the planes out of the frame's line sizes into one packed buffer.
-  void CopyOut(const AVFrame* f, const PendingPicture& meta,
-                      std::vector<DecodedPicture>& out) {
-    DecodedPicture picture;
-    picture.width = f->width;
-    picture.height = f->height;
+  // Stamps the deinterlacer's output with the meta of the picture it came
+  // from and hands it on.
+  void Emit(DecodedPicture& picture, std::vector<DecodedPicture>& out) {
+    PendingPicture meta;
+    if (!pending.empty()) {
+      meta = pending.front();
+      pending.pop_front();
+    }
+    if (meta.pts90k < 0 && lastPts >= 0) meta.pts90k = lastPts + lastDuration;
+    lastPts = meta.pts90k;
+    lastDuration = meta.duration90k;
     picture.pts90k = meta.pts90k;
     picture.duration90k = meta.duration90k;
     picture.interlaced = meta.interlaced;
-    const int chromaWidth = (f->width + 1) / 2, chromaHeight = (f->height + 1) / 2;
-    const size_t lumaSize = static_cast<size_t>(f->width) * f->height;
-    const size_t chromaSize = static_cast<size_t>(chromaWidth) * chromaHeight;
-    // Appended row by row into reserved room: a resize would first clear
-    // the whole picture only for the copy to overwrite it.
-    std::vector<uint8_t>& data = picture.data;
-    data.reserve(lumaSize + 2 * chromaSize);
-    auto copyPlane = [&data](const uint8_t* src, int stride, int w, int h) {
-      if (stride == w) {
-        data.insert(data.end(), src, src + static_cast<size_t>(w) * h);
-        return;
-      }
-      for (int y = 0; y < h; ++y) {
-        const uint8_t* row = src + static_cast<ptrdiff_t>(y) * stride;
-        data.insert(data.end(), row, row + w);
-      }
-    };
-    copyPlane(f->data[0], f->linesize[0], f->width, f->height);
-    copyPlane(f->data[1], f->linesize[1], chromaWidth, chromaHeight);
-    copyPlane(f->data[2], f->linesize[2], chromaWidth, chromaHeight);
     out.push_back(std::move(picture));
   }
 
-  void ReceiveFiltered(std::vector<DecodedPicture>& out) {
-    while (sink && av_buffersink_get_frame(sink, filtered) >= 0) {
-      PendingPicture meta;
-      if (!pending.empty()) {
-        meta = pending.front();
-        pending.pop_front();
-      }
-      if (meta.pts90k < 0 && lastPts >= 0) meta.pts90k = lastPts + lastDuration;
-      lastPts = meta.pts90k;
-      lastDuration = meta.duration90k;
-      CopyOut(filtered, meta, out);
-      av_frame_unref(filtered);
-    }
+  // Ends the stream the deinterlacer holds so it gives back its last picture.
+  void DrainHeld(std::vector<DecodedPicture>& out) {
+    DecodedPicture picture;
+    if (deinterlacer.Finish(picture.data, picture.width, picture.height)) Emit(picture, out);
+    ForgetHeld();
   }
 
-  // Ends the filter graph's stream so it gives back the picture it holds.
-  void DrainGraph(std::vector<DecodedPicture>& out) {
-    if (!graph) return;
-    if (av_buffersrc_add_frame_flags(source, nullptr, 0) >= 0) ReceiveFiltered(out);
-    FreeGraph();
+  // The picture as 8-bit 4:2:0, converted when the decoder gave another
+  // format; null when it cannot be.
+  const AVFrame* As420(const AVFrame* f) {
+    if (f->format == AV_PIX_FMT_YUV420P || f->format == AV_PIX_FMT_YUVJ420P) return f;
+    converter = sws_getCachedContext(converter, f->width, f->height, static_cast<AVPixelFormat>(f->format),
+                                     f->width, f->height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr,
+                                     nullptr);
+    if (!converter || (!converted && !(converted = av_frame_alloc()))) return nullptr;
+    av_frame_unref(converted);
+    converted->format = AV_PIX_FMT_YUV420P;
+    converted->width = f->width;
+    converted->height = f->height;
+    if (av_frame_get_buffer(converted, 0) < 0 || av_frame_copy_props(converted, f) < 0) return nullptr;
+    sws_scale(converter, f->data, f->linesize, 0, f->height, converted->data, converted->linesize);
+    return converted;
   }
 
   void FilterNow(AVFrame* f, std::vector<DecodedPicture>& out) {
     if (f->format < 0 || f->width <= 0 || f->height <= 0) return;
-    if (!graph || f->width != graphWidth || f->height != graphHeight || f->format != graphFormat) {
-      DrainGraph(out);
-      if (!BuildGraph(f)) return;
-    }
+    const AVFrame* input = As420(f);
+    if (!input) return;
+    if (heldWidth && (input->width != heldWidth || input->height != heldHeight)) DrainHeld(out);
+    heldWidth = input->width;
+    heldHeight = input->height;
     PendingPicture meta;
     meta.pts90k = f->pts == AV_NOPTS_VALUE ? -1 : f->pts;
     meta.duration90k = FrameDuration(f);
     meta.interlaced = f->interlaced_frame != 0;
     pending.push_back(meta);
-    if (av_buffersrc_add_frame_flags(source, f, AV_BUFFERSRC_FLAG_KEEP_REF) < 0) {
-      pending.pop_back();
-      return;
+    DecodedPicture picture;
+    switch (deinterlacer.Push(input, picture.data, picture.width, picture.height)) {
+      case DeinterlaceResult::kPicture:
+        Emit(picture, out);
+        break;
+      case DeinterlaceResult::kRefused:
+        pending.pop_back();
+        break;
+      case DeinterlaceResult::kHeld:
+        break;
     }
-    ReceiveFiltered(out);
   }
 
   void ReceiveDecoded(std::vector<DecodedPicture>& out) {
@@ -342,9 +291,8 @@ bool VideoDecoder::Open() {
   impl_->codec = avcodec_find_decoder(AV_CODEC_ID_MPEG2VIDEO);
   impl_->packet = av_packet_alloc();
   impl_->frame = av_frame_alloc();
-  impl_->filtered = av_frame_alloc();
   impl_->jobFrame = av_frame_alloc();
-  if (!impl_->codec || !impl_->packet || !impl_->frame || !impl_->filtered || !impl_->jobFrame ||
+  if (!impl_->codec || !impl_->packet || !impl_->frame || !impl_->jobFrame ||
       !impl_->OpenDecoder() || !impl_->OpenParser()) {
     impl_.reset();
     return false;
@@ -365,7 +313,7 @@ void VideoDecoder::Drain(std::vector<DecodedPicture>& out) {
   impl_->Parse(nullptr, 0, AV_NOPTS_VALUE, out, true);
   impl_->DrainDecoder(out);
   impl_->Collect(out);
-  impl_->DrainGraph(out);
+  impl_->DrainHeld(out);
   // The parser keeps no usable state after a flush: start a fresh one.
   av_parser_close(impl_->parser);
   impl_->parser = av_parser_init(AV_CODEC_ID_MPEG2VIDEO);
@@ -380,7 +328,7 @@ void VideoDecoder::Flush() {
   std::vector<DecodedPicture> dropped;
   impl_->Collect(dropped);
   avcodec_flush_buffers(impl_->decoder);
-  impl_->FreeGraph();
+  impl_->ForgetHeld();
   impl_->lastPts = -1;
   impl_->sentWidth = impl_->sentHeight = 0;
   av_parser_close(impl_->parser);

@@ -1,5 +1,5 @@
 // MPEG-1/MPEG-2 video decoding (libavcodec) with deinterlacing of interlaced
-// pictures (libavfilter), producing tightly packed planar 4:2:0 pictures.
+// pictures (deinterlacer), producing tightly packed planar 4:2:0 pictures.
 #ifndef TARN_COMPONENTS_TARNPLAYER_VIDEO_DECODER_H
 #define TARN_COMPONENTS_TARNPLAYER_VIDEO_DECODER_H
 
