@@ -46,7 +46,7 @@ std::vector<AVFrame*> Pictures() {
   return pictures;
 }
 
-// The argument is the vector width: 0 baseline (SSE2), 1 AVX2.
+// The argument is the vector width: 0 baseline (SSE2), 1 AVX2, 2 AVX-512.
 void BM_Deinterlacer(benchmark::State& state) {
   const auto level = static_cast<SimdLevel>(state.range(0));
   if (level > BestSimdLevel()) {
@@ -120,6 +120,6 @@ void BM_LibavfilterYadif(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Deinterlacer)->Arg(0)->Arg(1);
+BENCHMARK(BM_Deinterlacer)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_LibavfilterYadif);
 BENCHMARK_MAIN();

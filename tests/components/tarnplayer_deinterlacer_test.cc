@@ -149,9 +149,9 @@ TEST_P(DeinterlacerMatchesYadif, PictureForPicture) {
     pictures.push_back(MakePicture(sequence.width, sequence.height, static_cast<int>(i), sequence.flags[i], random));
   const std::vector<Packed> expected = Reference(pictures);
   // Every vector width this CPU can run gives the same pictures.
-  for (SimdLevel level : {SimdLevel::kBaseline, SimdLevel::kAvx2}) {
+  for (SimdLevel level : {SimdLevel::kBaseline, SimdLevel::kAvx2, SimdLevel::kAvx512}) {
     if (level > BestSimdLevel()) continue;
-    SCOPED_TRACE(level == SimdLevel::kAvx2 ? "AVX2" : "baseline");
+    SCOPED_TRACE(level == SimdLevel::kAvx512 ? "AVX-512" : level == SimdLevel::kAvx2 ? "AVX2" : "baseline");
     UseSimdLevel(level);
     const std::vector<Packed> actual = Ours(pictures);
     ASSERT_EQ(actual.size(), pictures.size());

@@ -1,6 +1,6 @@
 // The arithmetic of one rebuilt field line, shared by the deinterlacer's
 // builds for each vector width (deinterlacer.cc for the baseline,
-// deinterlace_row_avx2.cc for AVX2). Included by those two files only;
+// deinterlace_row_avx2.cc and deinterlace_row_avx512.cc). Included by those two files only;
 // everything here has internal linkage, so each file keeps the code it was
 // compiled for.
 #ifndef TARN_COMPONENTS_TARNPLAYER_DEINTERLACE_ROW_H
@@ -34,6 +34,13 @@ struct ScalarLanes {
   static void Store(uint8_t* p, int v) { *p = static_cast<uint8_t>(v); }
 };
 
+// Lane-wise choice, minimum, maximum and absolute difference. A lane type
+// without the built-in operators (the AVX-512 one) brings overloads of its
+// own, found by argument-dependent lookup.
+template <class M, class V>
+[[gnu::always_inline]] inline V Select(M mask, V a, V b) {
+  return mask ? a : b;
+}
 template <class V>
 [[gnu::always_inline]] inline V Min(V a, V b) {
   return a < b ? a : b;
@@ -59,7 +66,8 @@ template <class L, class V = typename L::V>
 [[gnu::always_inline]] inline void RebuildAt(uint8_t* dst, const FieldLine& p, const FieldLine& c,
                                               const FieldLine& n, ptrdiff_t x, bool edgeDirected,
                                               bool fieldCheck) {
-  auto at = [x](const FieldLine& line, ptrdiff_t offset) __attribute__((always_inline)) { return L::At(line.at + offset + x); };
+  auto at = [x](const FieldLine& line, ptrdiff_t offset)
+                __attribute__((always_inline)) { return L::At(line.at + offset + x); };
   const V above = at(c, c.up), below = at(c, c.down);
   const V prevHere = at(p, 0), curHere = at(c, 0);
   const V d = (prevHere + curHere) >> 1;
@@ -78,8 +86,8 @@ template <class L, class V = typename L::V>
       const V s = AbsDiff(up(j - 1), down(-j - 1)) + AbsDiff(up(j), down(-j)) +
                   AbsDiff(up(j + 1), down(1 - j));
       const auto better = allowed & (s < score);
-      score = better ? s : score;
-      pred = better ? (up(j) + down(-j)) >> 1 : pred;
+      score = Select(better, s, score);
+      pred = Select(better, (up(j) + down(-j)) >> 1, pred);
       return better;
     };
     const auto all = score == score;
@@ -93,8 +101,7 @@ template <class L, class V = typename L::V>
     const V lowest = Min(Min(d - below, d - above), Max(b - above, f - below));
     diff = Max(Max(diff, lowest), -highest);
   }
-  pred = pred > d + diff ? d + diff : pred;
-  pred = pred < d - diff ? d - diff : pred;
+  pred = Max(Min(pred, d + diff), d - diff);
   L::Store(dst + x, pred);
 }
 
@@ -104,7 +111,8 @@ template <class L>
                                              int width, bool fieldCheck) {
   constexpr int kCount = L::kCount;
   const int interiorEnd = width - 3;
-  for (int x = 0; x < std::min(3, width); ++x) RebuildAt<ScalarLanes>(dst, prev, cur, next, x, false, fieldCheck);
+  for (int x = 0; x < std::min(3, width); ++x)
+    RebuildAt<ScalarLanes>(dst, prev, cur, next, x, false, fieldCheck);
   for (int x = std::max(3, interiorEnd); x < width; ++x)
     RebuildAt<ScalarLanes>(dst, prev, cur, next, x, false, fieldCheck);
   if (interiorEnd - 3 < kCount) {

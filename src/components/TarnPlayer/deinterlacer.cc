@@ -12,8 +12,9 @@ extern "C" {
 
 namespace tarnplayer {
 
-// Built with AVX2 in its own file.
+// Built with AVX2 and AVX-512 in files of their own.
 void RebuildRowAvx2(uint8_t* dst, FieldLine prev, FieldLine cur, FieldLine next, int width, bool fieldCheck);
+void RebuildRowAvx512(uint8_t* dst, FieldLine prev, FieldLine cur, FieldLine next, int width, bool fieldCheck);
 
 namespace {
 
@@ -64,6 +65,7 @@ void RowBaseline(uint8_t* dst, FieldLine prev, FieldLine cur, FieldLine next, in
 
 SimdLevel Supported() {
   __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512bw")) return SimdLevel::kAvx512;
   if (__builtin_cpu_supports("avx2")) return SimdLevel::kAvx2;
   return SimdLevel::kBaseline;
 }
@@ -72,6 +74,8 @@ std::atomic<RowFunction> g_row{nullptr};
 
 RowFunction RowFor(SimdLevel level) {
   switch (level) {
+    case SimdLevel::kAvx512:
+      return RebuildRowAvx512;
     case SimdLevel::kAvx2:
       return RebuildRowAvx2;
     case SimdLevel::kBaseline:

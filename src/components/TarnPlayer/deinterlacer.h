@@ -70,7 +70,7 @@ void RebuildFieldLine(uint8_t* dst, FieldLine prev, FieldLine cur, FieldLine nex
 
 // The vector width RebuildFieldLine works with: the widest this CPU has,
 // unless a test asks for a narrower one (to check every width it can run).
-enum class SimdLevel { kBaseline, kAvx2 };
+enum class SimdLevel { kBaseline, kAvx2, kAvx512 };
 SimdLevel BestSimdLevel();
 void UseSimdLevel(SimdLevel level);  // clamped to BestSimdLevel()
 
