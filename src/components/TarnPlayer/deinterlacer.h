@@ -17,10 +17,10 @@ namespace tarnplayer {
 // (the "yadif" method, one picture per picture, field order from the picture,
 // progressive pictures left as they are). Its pixels are those of
 // libavfilter's yadif=mode=send_frame:parity=auto:deint=interlaced, which the
-// tests check picture by picture; it costs about half as much because it
-// works on 16 pixels at a time where the CPU allows, and it writes straight
-// into the packed picture the engine hands on instead of a frame that is
-// copied out afterwards.
+// tests check picture by picture. It costs a half to a third as much: it
+// works on 16 or 32 pixels at a time where the CPU allows (AVX2, AVX-512),
+// and it writes straight into the packed picture the engine hands on
+// instead of a frame that is copied out afterwards.
 enum class DeinterlaceResult {
   kHeld,     // kept until the picture after it arrives
   kPicture,  // the picture before it was written
