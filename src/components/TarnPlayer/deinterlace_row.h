@@ -1,7 +1,7 @@
 // The arithmetic of one rebuilt field line, shared by the deinterlacer's
-// builds for each vector width (deinterlacer.cc for the baseline,
-// deinterlace_row_avx2.cc and deinterlace_row_avx512.cc). Included by those two files only;
-// everything here has internal linkage, so each file keeps the code it was
+// builds for each vector width: deinterlacer.cc (the baseline),
+// deinterlace_row_avx2.cc and deinterlace_row_avx512.cc, and only those.
+// Everything here has internal linkage, so each file keeps the code it was
 // compiled for.
 #ifndef TARN_COMPONENTS_TARNPLAYER_DEINTERLACE_ROW_H
 #define TARN_COMPONENTS_TARNPLAYER_DEINTERLACE_ROW_H
