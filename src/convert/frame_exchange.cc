@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <thread>
+
+#include <sys/mman.h>
 
 #include "app/log.h"
 #include "convert/job_range.h"
@@ -13,8 +15,17 @@
 namespace tarn {
 namespace {
 
-unsigned char* AllocateAligned(int64_t bytes) {
-  return static_cast<unsigned char*>(std::aligned_alloc(32, static_cast<size_t>(bytes)));
+// Page-aligned memory that reads as zero without being touched: the system
+// maps each page only when it is first written, so the first reset does not
+// clear 122 MB by hand and ring space a job never reaches costs nothing.
+unsigned char* AllocateZeroed(int64_t bytes) {
+  void* memory = mmap(nullptr, static_cast<size_t>(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return memory == MAP_FAILED ? nullptr : static_cast<unsigned char*>(memory);
+}
+
+void Free(unsigned char*& buffer, int64_t bytes) {
+  if (buffer) munmap(buffer, static_cast<size_t>(bytes));
+  buffer = nullptr;
 }
 
 // Backlogs up to this many pictures (and audio units) never sleep the engine.
@@ -102,21 +113,32 @@ void FrameExchange::ReleaseBuffers() {
     bytesBuffered_.store(0, std::memory_order_release);
     unitsAvailable_.store(0, std::memory_order_release);
   }
-  for (unsigned char** buffer : {&videoScratch_, &audioScratch_, &picturePool_, &audioRing_}) {
-    std::free(*buffer);
-    *buffer = nullptr;
-  }
+  Free(videoScratch_, kScratchBytes);
+  Free(audioScratch_, kScratchBytes);
+  Free(picturePool_, kPicturePoolBytes);
+  Free(audioRing_, kAudioRingBytes);
+  std::fill(std::begin(slotWritten_), std::end(slotWritten_), 0);
+  audioWritten_ = 0;
 }
 
 void FrameExchange::Reset() {
-  if (!videoScratch_) videoScratch_ = AllocateAligned(kScratchBytes);
-  if (!audioScratch_) audioScratch_ = AllocateAligned(kScratchBytes);
-  if (!picturePool_) picturePool_ = AllocateAligned(kPicturePoolBytes);
-  if (!audioRing_) audioRing_ = AllocateAligned(kAudioRingBytes);
-  std::memset(videoScratch_, 0, kScratchBytes);
-  std::memset(audioScratch_, 0, kScratchBytes);
-  std::memset(picturePool_, 0, kPicturePoolBytes);
-  std::memset(audioRing_, 0, kAudioRingBytes);
+  // All four buffers end up zero. A new buffer already is; the engine may
+  // have written anywhere in a scratch buffer; of the pool and the ring only
+  // what PutVideo and PutAudio wrote since the last reset needs clearing.
+  for (unsigned char** scratch : {&videoScratch_, &audioScratch_}) {
+    if (*scratch)
+      std::memset(*scratch, 0, kScratchBytes);
+    else
+      *scratch = AllocateZeroed(kScratchBytes);
+  }
+  if (!picturePool_) picturePool_ = AllocateZeroed(kPicturePoolBytes);
+  if (!audioRing_) audioRing_ = AllocateZeroed(kAudioRingBytes);
+  for (int32_t i = 0; i < kVideoSlotCount; ++i) {
+    if (picturePool_) std::memset(picturePool_ + i * kSlotBytes, 0, static_cast<size_t>(slotWritten_[i]));
+    slotWritten_[i] = 0;
+  }
+  if (audioRing_) std::memset(audioRing_, 0, static_cast<size_t>(audioWritten_));
+  audioWritten_ = 0;
   {
     std::lock_guard<std::mutex> lock(videoLock_);
     for (int32_t i = 0; i < kVideoSlotCount; ++i) {
@@ -165,6 +187,7 @@ bool FrameExchange::PutVideo(int32_t width, int32_t height, const unsigned char*
   const int32_t slotIndex = (LastWrittenIndex() + 1) % kVideoSlotCount;
   VideoSlot& slot = slots_[slotIndex];
   std::memcpy(slot.pixels, pixels, static_cast<size_t>(size));
+  slotWritten_[slotIndex] = std::max(slotWritten_[slotIndex], size);
   slot.size = static_cast<int32_t>(size);
   slot.height = height;
   slot.width = width;
@@ -222,11 +245,13 @@ bool FrameExchange::PutAudio(const unsigned char* bytes, int64_t byteCount, int6
   if (at + byteCount <= kAudioRingBytes) {
     std::memcpy(audioRing_ + at, bytes, static_cast<size_t>(byteCount));
     end = at + byteCount;
+    audioWritten_ = std::max(audioWritten_, end);
   } else {
     const int64_t first = kAudioRingBytes - at;
     std::memcpy(audioRing_ + at, bytes, static_cast<size_t>(first));
     std::memcpy(audioRing_, bytes + first, static_cast<size_t>(byteCount - first));
     end = byteCount - first;
+    audioWritten_ = kAudioRingBytes;
   }
   {
     std::lock_guard<std::mutex> lock(audioLock_);

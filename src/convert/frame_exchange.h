@@ -58,7 +58,7 @@ class FrameExchange {
   FrameExchange(const FrameExchange&) = delete;
   FrameExchange& operator=(const FrameExchange&) = delete;
 
-  // Allocates the buffers on first use (32-byte aligned), clears all four,
+  // Allocates the buffers on first use (page-aligned), clears all four,
   // rebinds the slots and sets every ring and timing value to its start.
   // The process-wide ResetExchange() also resets the conversion flags.
   void Reset();
@@ -165,6 +165,11 @@ class FrameExchange {
   unsigned char* audioScratch_ = nullptr;
   unsigned char* picturePool_ = nullptr;
   unsigned char* audioRing_ = nullptr;
+  // How far each picture slot and the audio ring were written since the
+  // last reset cleared them; the rest of them is still zero. Written by the
+  // capture side, read by Reset, which never runs while it stores.
+  int64_t slotWritten_[kVideoSlotCount] = {};
+  int64_t audioWritten_ = 0;
 
   mutable std::mutex videoLock_;
   VideoSlot slots_[kVideoSlotCount];

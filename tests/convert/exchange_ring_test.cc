@@ -2,6 +2,7 @@
 // availability of audio, the reset, and the throttle's table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -167,6 +168,10 @@ TEST_F(ExchangeRingTest, SkipMovesOnlyOverBufferedAudioInWholeSampleFrames) {
 }
 
 TEST_F(ExchangeRingTest, ResetExchangeClearsRingsAndTimingAndRequestsStop) {
+  // A picture that fills nearly a whole slot and a small one: the reset
+  // clears every byte written to the slots.
+  std::vector<unsigned char> large(1024 * 680 * 3 / 2, 0xAB);
+  ASSERT_TRUE(x.PutVideo(1024, 680, large.data(), 5, 1));
   auto p = Picture(1);
   ASSERT_TRUE(x.PutVideo(16, 16, p.data(), 5, 1));
   auto block = NumberedPcm(0, 100);
@@ -192,7 +197,8 @@ TEST_F(ExchangeRingTest, ResetExchangeClearsRingsAndTimingAndRequestsStop) {
   EXPECT_EQ(x.firstAudioPts.load(), -1);
   EXPECT_EQ(x.lastLevel, 0);
   EXPECT_EQ(x.extraDelay, 5);
-  EXPECT_EQ(x.Slot(0).pixels[0], 0);
+  EXPECT_EQ(std::count(x.Slot(0).pixels, x.Slot(0).pixels + large.size(), 0), static_cast<long>(large.size()));
+  EXPECT_EQ(std::count(x.Slot(1).pixels, x.Slot(1).pixels + 16 * 16 * 3 / 2, 0), 16 * 16 * 3 / 2);
 
   // The process-wide reset also asks for a stop, clears the status position
   // and opens the job range, so nothing inherits an earlier job's range.
