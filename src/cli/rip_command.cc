@@ -184,7 +184,11 @@ int RunRip(CliContext& ctx) {
       if (ctx.json) PrintJson(sourceFolder, missing);
       return kExitFailure;
     }
-    while (Conversion().batch) platform::PumpingSleep(20);
+    // The batch ends in a message handled here; the wait ends with it
+    // rather than at the end of a sleep step.
+    while (Conversion().batch) {
+      if (platform::WaitForMessage(20)) platform::PumpMessages();
+    }
     driver.WaitForThread();
     stopSignal = interrupt.Signal();
   }
