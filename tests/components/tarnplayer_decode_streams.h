@@ -3,6 +3,7 @@
 // payloads the decoders take.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -15,7 +16,10 @@ namespace tarnplayer::test {
 struct TestPes {
   int streamId = 0;   // 0xE0 video, 0xC0 MPEG audio, 0xBD private stream 1
   int substream = -1; // private stream 1: 0x20.. subpicture, 0x80 AC-3, 0x88 DTS, 0xA0 LPCM
-  std::vector<uint8_t> payload;  // private stream 1: after the substream id byte
+  // Private stream 1: after the substream id byte. Followed, past its size,
+  // by 64 zero bytes of its capacity, as the engine pads what it hands the
+  // decoders (FFmpeg's parsers read ahead of the end they are given).
+  std::vector<uint8_t> payload;
   int64_t pts = -1;
 };
 
@@ -70,7 +74,9 @@ inline std::vector<TestPes> ReadProgramStream(const std::string& path) {
       if (payload >= end) continue;
       pes.substream = d[payload++];
     }
-    pes.payload.assign(d.begin() + payload, d.begin() + end);
+    pes.payload.assign(end - payload + 64, 0);
+    std::copy(d.begin() + payload, d.begin() + end, pes.payload.begin());
+    pes.payload.resize(end - payload);  // keeps the zeroed capacity
     out.push_back(std::move(pes));
   }
   return out;

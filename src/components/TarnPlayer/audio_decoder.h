@@ -24,7 +24,8 @@ class AudioDecoder {
   bool Open(AudioCoding coding);
   // AC3, DTS, LPCM: `data` is the private-stream-1 PES payload after the substream id byte
   // (so it starts with the frame count and the 2-byte first-access-unit pointer; for LPCM the
-  // 3 LPCM header bytes follow them). MPEG audio: the whole PES payload.
+  // 3 LPCM header bytes follow them). MPEG audio: the whole PES payload. Like the video
+  // decoder's, `data` must be followed by kPadding readable zero bytes (engine.h).
   void Decode(const uint8_t* data, size_t size, int64_t pts90k, std::vector<DecodedAudio>& out);
   void Flush();
 

@@ -22,6 +22,8 @@ class VideoDecoder {
   bool Open();  // MPEG-1 and MPEG-2 video (the decoder follows the stream)
   // Feeds one PES payload with its PES time stamp (-1 when the PES has none);
   // appends every picture it completes, deinterlaced when interlaced, in presentation order.
+  // `data` must be followed by kPadding readable zero bytes (engine.h): FFmpeg's parser
+  // reads ahead of the end it is given.
   void Decode(const uint8_t* data, size_t size, int64_t pts90k, std::vector<DecodedPicture>& out);
   // End of a still or of the stream: appends the pictures the decoder still holds (a still's only picture must come out).
   void Drain(std::vector<DecodedPicture>& out);
