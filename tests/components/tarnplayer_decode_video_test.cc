@@ -174,6 +174,34 @@ TEST(VideoDecoderSizes, FollowsASizeChangeWithoutLosingPictures) {
   }
 }
 
+// MPEG-2 4:2:2 (a studio stream, not a DVD's) comes out as 4:2:0 like any
+// other picture, its chroma converted, rather than misread as 4:2:0 planes.
+TEST(VideoDecoderFormats, FourTwoTwoComesOutAsFourTwoZero) {
+  tarn::test::TempDir dir;
+  const std::string vob = dir / "422.vob", raw = dir / "422.yuv";
+  ASSERT_TRUE(RunFfmpeg("-f lavfi -i testsrc2=size=352x288:rate=25 -frames:v 6 -pix_fmt yuv422p "
+                        "-c:v mpeg2video -q:v 2 -f vob " + vob));
+  // ffmpeg's own decode of the same stream, converted to 4:2:0.
+  ASSERT_TRUE(RunFfmpeg("-i " + vob + " -f rawvideo -pix_fmt yuv420p " + raw));
+  const std::vector<uint8_t> expected = test::ReadBytes(raw);
+  const size_t pictureBytes = 352 * 288 * 3 / 2;
+  ASSERT_EQ(expected.size(), pictureBytes * 6);
+  const std::vector<DecodedPicture> pictures = DecodeAll(ReadProgramStream(vob));
+  ASSERT_EQ(pictures.size(), 6u);
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(pictures[i].data.size(), pictureBytes);
+    // Luma is the decoder's own; chroma differs from ffmpeg's conversion by
+    // rounding at most.
+    EXPECT_TRUE(std::equal(pictures[i].data.begin(), pictures[i].data.begin() + 352 * 288,
+                           expected.begin() + i * pictureBytes));
+    int worst = 0;
+    for (size_t b = 352 * 288; b < pictureBytes; ++b)
+      worst = std::max(worst, std::abs(pictures[i].data[b] - expected[i * pictureBytes + b]));
+    EXPECT_LE(worst, 3);
+  }
+}
+
 // A moving pattern shot at 50 fields per second and coded interlaced comes out
 // one picture per coded picture, flagged interlaced, without combing.
 TEST(VideoDecoderInterlaced, DeinterlacesOnePicturePerPicture) {
