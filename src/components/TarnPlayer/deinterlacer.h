@@ -11,6 +11,13 @@ struct AVFrame;
 
 namespace tarnplayer {
 
+// What one Push did with its picture.
+enum class DeinterlaceResult {
+  kHeld,     // kept until the picture after it arrives
+  kPicture,  // the picture before it was written
+  kRefused,  // no memory for the reference: the picture is not taken
+};
+
 // Keeps the first field of an interlaced picture and rebuilds the lines of
 // the second from the second fields of the picture itself and of the one
 // before it, bounded by an edge-directed interpolation of the kept field
@@ -21,12 +28,6 @@ namespace tarnplayer {
 // works on 16 or 32 pixels at a time where the CPU allows (AVX2, AVX-512),
 // and it writes straight into the packed picture the engine hands on
 // instead of a frame that is copied out afterwards.
-enum class DeinterlaceResult {
-  kHeld,     // kept until the picture after it arrives
-  kPicture,  // the picture before it was written
-  kRefused,  // no memory for the reference: the picture is not taken
-};
-
 class Deinterlacer {
  public:
   Deinterlacer();
@@ -35,10 +36,10 @@ class Deinterlacer {
   Deinterlacer& operator=(const Deinterlacer&) = delete;
 
   // Takes a reference to `frame`, an 8-bit 4:2:0 picture (the caller
-  // converts anything else). When this completes the
-  // picture before it, that picture is written into `data` (Y, U, V planes
-  // tightly packed, chroma (width+1)/2 x (height+1)/2) and its size into
-  // `width` and `height`. Pictures smaller than 3x3 pass unchanged.
+  // converts anything else). When this completes the picture before it,
+  // that picture is written into `data` (Y, U, V planes tightly packed,
+  // chroma (width+1)/2 x (height+1)/2) and its size into `width` and
+  // `height`. Pictures smaller than 3x3 pass unchanged.
   DeinterlaceResult Push(const AVFrame* frame, std::vector<uint8_t>& data, int& width, int& height);
   // Completes the last picture pushed (with itself as the picture after it)
   // and forgets everything. False when nothing was waiting.
@@ -60,7 +61,7 @@ class Deinterlacer {
 // picture; `up` and `down` are the byte offsets of the lines above and below
 // in that picture (mirrored at the top and bottom). `fieldCheck` also bounds
 // the prediction by the lines two above and two below; it is off next to the
-// first and last lines. Exposed for the tests.
+// first and last lines. Runs at the width UseSimdLevel chose.
 struct FieldLine {
   const uint8_t* at;
   ptrdiff_t up, down;
