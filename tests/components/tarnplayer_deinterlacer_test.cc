@@ -4,106 +4,40 @@
 // of progressive, interlaced and field-repeating pictures.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "deinterlacer.h"
-
-extern "C" {
-#include <libavfilter/avfilter.h>
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
-#include <libavutil/frame.h>
-}
+#include "yadif_reference.h"
 
 namespace tarnplayer {
 namespace {
 
 using Packed = std::vector<uint8_t>;
+using Flags = test::PictureFlags;
 
-// How one input picture is flagged.
-struct Flags {
-  bool interlaced = true;
-  bool topFieldFirst = true;
-  int repeatPict = 0;
-};
-
-// A moving diagonal pattern with sharp edges (so the edge-directed search
-// has something to choose) and per-picture noise (so the temporal bounds
-// matter), with the two fields shifted against each other as in a camera
-// picture of motion.
 AVFrame* MakePicture(int width, int height, int index, const Flags& flags, std::mt19937& random) {
-  AVFrame* f = av_frame_alloc();
-  f->format = AV_PIX_FMT_YUV420P;
-  f->width = width;
-  f->height = height;
-  EXPECT_EQ(av_frame_get_buffer(f, 0), 0);
-  for (int plane = 0; plane < 3; ++plane) {
-    const int w = plane ? (width + 1) / 2 : width, h = plane ? (height + 1) / 2 : height;
-    for (int y = 0; y < h; ++y) {
-      const int motion = index * 5 + (y & 1) * 3;
-      for (int x = 0; x < w; ++x) {
-        const int stripe = ((x + y + motion) / 7 + (x - 2 * y) / 11) & 1;
-        const int value = (stripe ? 200 : 40) + static_cast<int>(random() % 41) - 20 + plane * 3;
-        f->data[plane][y * f->linesize[plane] + x] = static_cast<uint8_t>(value);
-      }
-    }
-  }
-  f->interlaced_frame = flags.interlaced;
-  f->top_field_first = flags.topFieldFirst;
-  f->repeat_pict = flags.repeatPict;
-  f->pts = index;
+  AVFrame* f = test::MakeMovingPicture(width, height, index, flags, random);
+  EXPECT_NE(f, nullptr);
   return f;
 }
 
 Packed Pack(const AVFrame* f) {
   Packed out;
-  for (int plane = 0; plane < 3; ++plane) {
-    const int w = plane ? (f->width + 1) / 2 : f->width, h = plane ? (f->height + 1) / 2 : f->height;
-    for (int y = 0; y < h; ++y) {
-      const uint8_t* row = f->data[plane] + y * f->linesize[plane];
-      out.insert(out.end(), row, row + w);
-    }
-  }
+  test::PackPlanes(f, out);
   return out;
 }
 
 // libavfilter's yadif over the whole sequence, drained at the end.
 std::vector<Packed> Reference(const std::vector<AVFrame*>& pictures) {
   std::vector<Packed> out;
-  AVFilterGraph* graph = avfilter_graph_alloc();
-  graph->nb_threads = 1;
-  AVFilterContext *source = nullptr, *sink = nullptr, *yadif = nullptr;
-  char args[128];
-  std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/90000:pixel_aspect=1/1",
-                pictures[0]->width, pictures[0]->height, AV_PIX_FMT_YUV420P);
-  EXPECT_GE(avfilter_graph_create_filter(&source, avfilter_get_by_name("buffer"), "in", args, nullptr, graph), 0);
-  EXPECT_GE(avfilter_graph_create_filter(&yadif, avfilter_get_by_name("yadif"), "yadif",
-                                         "mode=send_frame:parity=auto:deint=interlaced", nullptr, graph),
-            0);
-  EXPECT_GE(avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, graph),
-            0);
-  EXPECT_GE(avfilter_link(source, 0, yadif, 0), 0);
-  EXPECT_GE(avfilter_link(yadif, 0, sink, 0), 0);
-  EXPECT_GE(avfilter_graph_config(graph, nullptr), 0);
-  AVFrame* filtered = av_frame_alloc();
-  auto receive = [&] {
-    while (av_buffersink_get_frame(sink, filtered) >= 0) {
-      out.push_back(Pack(filtered));
-      av_frame_unref(filtered);
-    }
-  };
-  for (AVFrame* f : pictures) {
-    EXPECT_GE(av_buffersrc_add_frame_flags(source, f, AV_BUFFERSRC_FLAG_KEEP_REF), 0);
-    receive();
-  }
-  EXPECT_GE(av_buffersrc_add_frame_flags(source, nullptr, 0), 0);
-  receive();
-  av_frame_free(&filtered);
-  avfilter_graph_free(&graph);
+  test::YadifReference yadif(pictures[0]->width, pictures[0]->height);
+  EXPECT_TRUE(yadif.Ready());
+  auto keep = [&out](const AVFrame* filtered) { out.push_back(Pack(filtered)); };
+  for (AVFrame* f : pictures) EXPECT_TRUE(yadif.Push(f, keep));
+  EXPECT_TRUE(yadif.Finish(keep));
   return out;
 }
 
