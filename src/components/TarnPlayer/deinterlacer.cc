@@ -116,6 +116,10 @@ void Deinterlacer::Reset() {
   av_frame_unref(next_);
 }
 
+bool Deinterlacer::HoldsOtherSize(const AVFrame* frame) const {
+  return next_ && next_->data[0] && (next_->width != frame->width || next_->height != frame->height);
+}
+
 DeinterlaceResult Deinterlacer::Push(const AVFrame* frame, std::vector<uint8_t>& data, int& width,
                                      int& height) {
   if (!prev_ || !cur_ || !next_) return DeinterlaceResult::kRefused;
@@ -126,8 +130,12 @@ DeinterlaceResult Deinterlacer::Push(const AVFrame* frame, std::vector<uint8_t>&
   av_frame_move_ref(cur_, next_);
   av_frame_move_ref(next_, incoming);
   av_frame_free(&incoming);
-  // The first picture stands in for the one before it.
-  if (!cur_->data[0] && av_frame_ref(cur_, next_) < 0) return DeinterlaceResult::kRefused;
+  // The first picture stands in for the one before it. Without memory for
+  // that reference nothing is held, as the result says.
+  if (!cur_->data[0] && av_frame_ref(cur_, next_) < 0) {
+    Reset();
+    return DeinterlaceResult::kRefused;
+  }
   if (!prev_->data[0]) return DeinterlaceResult::kHeld;
   Complete(data, width, height);
   return DeinterlaceResult::kPicture;

@@ -46,6 +46,9 @@ class Deinterlacer {
   bool Finish(std::vector<uint8_t>& data, int& width, int& height);
   // Forgets the pictures held without completing them.
   void Reset();
+  // True when it holds a picture of another size than `frame`: the caller
+  // finishes that stream before pushing `frame`.
+  bool HoldsOtherSize(const AVFrame* frame) const;
 
  private:
   void Complete(std::vector<uint8_t>& data, int& width, int& height);

@@ -45,7 +45,6 @@ struct VideoDecoder::Impl {
   SwsContext* converter = nullptr;
   AVFrame* converted = nullptr;
   Deinterlacer deinterlacer;
-  int heldWidth = 0, heldHeight = 0;  // picture size the deinterlacer holds, 0 when empty
   std::deque<PendingPicture> pending;
   // The last picture handed out, to stamp pictures whose PES had no time stamp
   // (a picture starting inside a PES another picture's stamp belongs to).
@@ -143,7 +142,6 @@ struct VideoDecoder::Impl {
 
   void ForgetHeld() {
     deinterlacer.Reset();
-    heldWidth = heldHeight = 0;
     pending.clear();
   }
 
@@ -212,9 +210,7 @@ struct VideoDecoder::Impl {
     if (f->format < 0 || f->width <= 0 || f->height <= 0) return;
     const AVFrame* input = As420(f);
     if (!input) return;
-    if (heldWidth && (input->width != heldWidth || input->height != heldHeight)) DrainHeld(out);
-    heldWidth = input->width;
-    heldHeight = input->height;
+    if (deinterlacer.HoldsOtherSize(input)) DrainHeld(out);
     PendingPicture meta;
     meta.pts90k = f->pts == AV_NOPTS_VALUE ? -1 : f->pts;
     meta.duration90k = FrameDuration(f);
