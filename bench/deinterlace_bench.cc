@@ -10,6 +10,10 @@
 #include "deinterlacer.h"
 #include "yadif_reference.h"
 
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
 using namespace tarnplayer;
 
 namespace {
@@ -45,9 +49,15 @@ void BM_Deinterlacer(benchmark::State& state) {
 }
 
 // yadif plus the copy into a packed picture that the engine needed after it.
+// The argument limits the vector code libavfilter may pick, as the CPU would:
+// 0 whatever this CPU has, 1 SSE2 only, 2 up to SSSE3.
 void BM_LibavfilterYadif(benchmark::State& state) {
+  constexpr int kSse2 = AV_CPU_FLAG_MMX | AV_CPU_FLAG_MMXEXT | AV_CPU_FLAG_SSE | AV_CPU_FLAG_SSE2;
+  const int limits[] = {-1, kSse2, kSse2 | AV_CPU_FLAG_SSE3 | AV_CPU_FLAG_SSSE3};
+  av_force_cpu_flags(limits[state.range(0)]);
   std::vector<AVFrame*> pictures = Pictures();
   test::YadifReference yadif(kWidth, kHeight);
+  av_force_cpu_flags(-1);
   if (!yadif.Ready()) {
     state.SkipWithError("yadif is not available");
     return;
@@ -69,5 +79,5 @@ void BM_LibavfilterYadif(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Deinterlacer)->Arg(0)->Arg(1)->Arg(2);
-BENCHMARK(BM_LibavfilterYadif);
+BENCHMARK(BM_LibavfilterYadif)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK_MAIN();

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "deinterlace_row.h"
 
 extern "C" {
@@ -18,18 +20,19 @@ void RebuildRowAvx512(uint8_t* dst, FieldLine prev, FieldLine cur, FieldLine nex
 
 namespace {
 
-// Eight pixels in one SSE2 register, which every x86-64 CPU has.
+// Eight pixels in one SSE2 register, which every x86-64 CPU has. Widened and
+// narrowed with one instruction each: the compiler's generic conversion of an
+// 8-byte vector adds shuffles to every load.
 struct BaselineLanes {
   using V = Pixels8;
   static constexpr int kCount = 8;
   [[gnu::always_inline]] static inline V At(const uint8_t* p) {
-    Bytes8 bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    return __builtin_convertvector(bytes, V);
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return reinterpret_cast<V>(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
   }
   [[gnu::always_inline]] static inline void Store(uint8_t* p, V v) {
-    const Bytes8 bytes = __builtin_convertvector(v, Bytes8);
-    std::memcpy(p, &bytes, sizeof bytes);
+    const __m128i words = reinterpret_cast<__m128i>(v);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(words, words));
   }
 };
 
