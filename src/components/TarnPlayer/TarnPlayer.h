@@ -421,8 +421,10 @@ typedef int (*TarnOpenMediaFn)(const char* discFolder, tarnplayer::IMediaControl
                                tarnplayer::IVMRMixerBitmap9** mixerBitmap);
 // Tears the graph down; called after the host released every interface.
 typedef void (*TarnCloseMediaFn)();
-// From now on decoded frames reach the callbacks. The scratch buffers (1 MiB
-// each) are where the engine puts the picture or PCM it hands over.
+// From now on decoded frames reach the callbacks. The audio scratch buffer
+// (1 MiB) is where the engine puts the PCM it hands over; a picture is handed
+// in the engine's own buffer, valid for the call, and the video scratch
+// buffer (1 MiB) is only held. The host must not keep either pointer.
 typedef int (*TarnPlayMediaFn)(TarnVideoCallback video, TarnAudioCallback audio,
                                unsigned char* videoScratch, unsigned char* audioScratch);
 // Returns only when no callback can run any more.

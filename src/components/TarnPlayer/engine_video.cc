@@ -145,9 +145,11 @@ void Engine::VideoLoop() {
     int64_t streamTime = StreamTimeFor(context.epoch, start);
     size_t bytes = size_t(picture.width) * picture.height * 3 / 2;
     int show = 0;
+    // The host reads the picture straight from the engine's buffer for the
+    // time of the call: copying it into the scratch buffer first would cost
+    // a pass over every picture and give the host nothing.
     if (bytes <= picture.data.size() && bytes <= (1u << 20)) {
-      std::memcpy(callbacks.videoScratch, picture.data.data(), bytes);
-      show = callbacks.video(picture.width, picture.height, streamTime, start, stop, callbacks.videoScratch);
+      show = callbacks.video(picture.width, picture.height, streamTime, start, stop, picture.data.data());
     }
     EndCallback();
     PresentItem item;
