@@ -223,9 +223,9 @@ TEST_F(EngineTest, TimeEventsComeOncePerSecondOfTitleTimeBeforeThatSecondsFirstP
     if (h.kind == Happening::Picture) {
       lastPicture = h.start;
     } else if (h.kind == Happening::Event && h.code == EC_DVD_CURRENT_HMSF_TIME && expectedSecond <= 6) {
-      DVD_HMSF_TIMECODE code;
-      uint32_t packed = uint32_t(h.param1);
-      std::memcpy(&code, &packed, sizeof(code));
+      const uint32_t packed = uint32_t(h.param1);
+      DVD_HMSF_TIMECODE code{};
+      std::memcpy(static_cast<void*>(&code), &packed, sizeof(code));
       EXPECT_EQ(code.bHours, 0);
       EXPECT_EQ(code.bSeconds, expectedSecond) << "time events skip or repeat a second";
       // The picture before it belongs to the previous second.

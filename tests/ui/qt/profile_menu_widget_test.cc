@@ -345,14 +345,14 @@ TEST_F(ProfileMenuWidgetTest, ProfileCustomisedInTheWindowConvertsWithThoseValue
   SetEngineFolder(TARN_TEST_PROGRAM_DIR);
   SetEncoderLibraryFolder(TARN_TEST_PROGRAM_DIR);
   SetPostProcessProgramFolder(TARN_TEST_PROGRAM_DIR);
-  AppSettings& settings = Settings();
-  ProfileCatalogue& catalogue = Catalogue();
-  LoadSettings(settings, catalogue, TARN_TEST_PROGRAM_DIR, home.path(), std::time(nullptr));
-  settings.outputFolder = home / "out/";
-  catalogue.SelectProfileById(0);
+  AppSettings& shared = Settings();
+  ProfileCatalogue& sharedCatalogue = Catalogue();
+  LoadSettings(shared, sharedCatalogue, TARN_TEST_PROGRAM_DIR, home.path(), std::time(nullptr));
+  shared.outputFolder = home / "out/";
+  sharedCatalogue.SelectProfileById(0);
   MainWindowLink link{MainWindowKind::kTitleRipper};
   auto window = std::make_unique<qt::TitleRipperWindow>(
-      MainWindowContext{&settings, &catalogue, TARN_TEST_PROGRAM_DIR, home.path(), &link});
+      MainWindowContext{&shared, &sharedCatalogue, TARN_TEST_PROGRAM_DIR, home.path(), &link});
   window->show();
   window->OpenDisc(kDiscs + "feature");
   auto* grid = window->findChild<QAbstractItemView*>(QStringLiteral("id1000"));
@@ -378,7 +378,7 @@ TEST_F(ProfileMenuWidgetTest, ProfileCustomisedInTheWindowConvertsWithThoseValue
   ClickRow(selector->Menu()->Profiles(), QStringLiteral("TV Video NTSC / PAL"));
   ASSERT_TRUE(Until([&] { return customised && !QApplication::activeModalWidget(); }));
   EXPECT_EQ(selector->text(), QStringLiteral("TV Video NTSC / PAL"));
-  const AVOutputProfile& tv = *catalogue.CurrentProfile();
+  const AVOutputProfile& tv = *sharedCatalogue.CurrentProfile();
   EXPECT_EQ(tv.videoSize.value, "720x576");
   EXPECT_EQ(tv.videoBitrate.value, "1000");
   // The quick-setting list shows the profile's quick setting again.
@@ -387,7 +387,7 @@ TEST_F(ProfileMenuWidgetTest, ProfileCustomisedInTheWindowConvertsWithThoseValue
   EXPECT_EQ(QAccessible::queryAccessibleInterface(quick)->text(QAccessible::Name), QStringLiteral("Profile Settings"));
 
   // The checked main movie (title 2, 64 s) converts.
-  const std::string output = settings.outputFolder + "feature[2].mp4";
+  const std::string output = shared.outputFolder + "feature[2].mp4";
   QString ending;
   WhenModal<QMessageBox>([&](QMessageBox* box) {
     ending = box->text();
