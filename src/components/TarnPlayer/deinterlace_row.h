@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "deinterlacer.h"
 
@@ -22,7 +21,6 @@ namespace {
 // Pixels are widened to 16 bits: every sum and score below fits (at most
 // three differences of 255).
 using Pixels8 = int16_t __attribute__((vector_size(16)));
-using Bytes8 = uint8_t __attribute__((vector_size(8)));
 using Pixels16 = int16_t __attribute__((vector_size(32)));
 
 // Loads and stores for one pixel, so that the formula serves the scalar

@@ -120,7 +120,6 @@ bool Engine::WaitForCallbacks(uint64_t generation, Callbacks* callbacks) {
   if (Stale(generation)) return false;
   callbacks->video = videoCallback_;
   callbacks->audio = audioCallback_;
-  callbacks->videoScratch = videoScratch_;
   callbacks->audioScratch = audioScratch_;
   ++activeCallbacks_;
   return true;

@@ -215,7 +215,6 @@ class Engine {
   struct Callbacks {
     TarnVideoCallback video = nullptr;
     TarnAudioCallback audio = nullptr;
-    unsigned char* videoScratch = nullptr;
     unsigned char* audioScratch = nullptr;
   };
   // Waits until the host has given its callbacks; on true `callbacks` holds

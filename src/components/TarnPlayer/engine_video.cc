@@ -147,7 +147,8 @@ void Engine::VideoLoop() {
     int show = 0;
     // The host reads the picture straight from the engine's buffer for the
     // time of the call: copying it into the scratch buffer first would cost
-    // a pass over every picture and give the host nothing.
+    // a pass over every picture and give the host nothing. A picture still
+    // has to fit the 1 MiB the host keeps for one.
     if (bytes <= picture.data.size() && bytes <= (1u << 20)) {
       show = callbacks.video(picture.width, picture.height, streamTime, start, stop, picture.data.data());
     }
