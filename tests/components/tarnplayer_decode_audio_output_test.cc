@@ -57,8 +57,10 @@ TEST(AudioOutput, FallsBackToTheDummyDriver) {
   AudioOutput output;
   EXPECT_TRUE(output.Open());
   if (sdlIdle) {
-    EXPECT_STREQ(std::getenv("SDL_AUDIODRIVER"), "dummy");
+    EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
   }
+  // The environment, which other threads may read, is not touched.
+  EXPECT_STREQ(std::getenv("SDL_AUDIODRIVER"), "no-such-driver");
   output.Close();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <mutex>
 #include <vector>
 
 namespace tarnplayer {
@@ -17,6 +17,13 @@ constexpr size_t kBytesPerFrame = kChannels * sizeof(int16_t);
 constexpr size_t kQueueCapBytes = kRate / 2 * kBytesPerFrame;  // 0.5 s
 
 bool StartAudio() { return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; }
+
+// Starting and stopping SDL's audio is process-wide, and the player and the
+// title ripper may open or close their discs on two threads at once.
+std::mutex& SdlAudioLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 SDL_AudioDeviceID OpenDevice() {
   SDL_AudioSpec want{};
@@ -45,13 +52,17 @@ AudioOutput::~AudioOutput() { Close(); }
 bool AudioOutput::Open() {
   std::lock_guard lock(mutex_);
   if (device_) return true;
+  std::lock_guard sdl(SdlAudioLock());
   if (!sdlStarted_) sdlStarted_ = StartAudio();
   if (sdlStarted_) device_ = OpenDevice();
   if (!device_) {
     // No sound device (a server, a container): SDL's dummy driver consumes
-    // the samples at the real rate so pacing stays the same.
+    // the samples at the real rate so pacing stays the same. It is chosen
+    // by an SDL hint, not by setting the environment, which other threads
+    // (the catalogue loader's disc reader among them) may be reading; the
+    // hint outranks a driver the environment names and stays for later opens.
     if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     sdlStarted_ = StartAudio();
     if (sdlStarted_) device_ = OpenDevice();
   }
@@ -98,6 +109,7 @@ void AudioOutput::Clear() {
 
 void AudioOutput::Close() {
   std::lock_guard lock(mutex_);
+  std::lock_guard sdl(SdlAudioLock());
   if (device_) {
     SDL_CloseAudioDevice(device_);
     device_ = 0;

@@ -20,8 +20,9 @@ class AudioOutput {
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
-  // 48 kHz stereo 16-bit; uses SDL's dummy driver when no sound device exists
-  // (sets SDL_AUDIODRIVER=dummy before init when the real init fails). False only when SDL cannot start at all.
+  // 48 kHz stereo 16-bit; uses SDL's dummy driver when no sound device opens
+  // (through SDL's driver hint, from then on for the whole process; the
+  // environment is left as it is). False only when SDL cannot start at all.
   bool Open();
   void SetVolume(int32_t hundredthsDb);  // -10000 silent .. 0 full, applied as gain to the samples
   // Queues samples for playing. When more than 0.5 s is queued already (the clock runs faster
