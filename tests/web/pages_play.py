@@ -67,12 +67,16 @@ def fail(message):
 
 def convert(cli, disc, home, out, profile):
     """Runs one conversion and returns the path it reports as completed."""
-    run = subprocess.run([cli, "--home", home, "rip", disc, "--title", str(TITLE), "--name", NAME, "--yes",
-                          "--profile", str(profile), "--output-folder", out],
+    # With the program's log on stderr, a failure shows how far the job got
+    # (the title seek's attempts, the engine's events).
+    run = subprocess.run([cli, "--home", home, "--verbose", "rip", disc, "--title", str(TITLE), "--name", NAME,
+                          "--yes", "--profile", str(profile), "--output-folder", out],
                          capture_output=True, text=True, timeout=600)
     done = re.findall(r"^Completed (.+)$", run.stdout, re.M)
     if run.returncode != 0 or len(done) != 1:
-        fail("profile %d did not convert (status %d):\n%s%s" % (profile, run.returncode, run.stdout, run.stderr))
+        log = "\n".join(run.stderr.splitlines()[-300:])
+        fail("profile %d did not convert (status %d):\n%s\nthe program's log, its last 300 lines:\n%s" %
+             (profile, run.returncode, run.stdout, log))
     return done[0]
 
 
