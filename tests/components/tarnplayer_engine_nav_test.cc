@@ -152,6 +152,21 @@ TEST_F(EngineTest, PlayChapterInTitleSwitchesTitlesWithTheEventBeforeTheFirstNew
   EXPECT_NEAR(double(fresh.front().streamTime + fresh.front().start), double(fresh.front().clockNow), 0.1 * kSecond);
 }
 
+// A title is reported once, when the navigator enters it. A second jump that
+// lands while the batch carrying that report is on its way to the queue (the
+// title seek asks for its title twice in a row) must not lose it: the engine
+// is told to pause before queueing such a batch, so the jump falls there.
+TEST_F(EngineTest, AJumpWhileTheTitleReportIsOnItsWayStillReportsTheTitle) {
+  setenv("TARN_TEST_NAV_QUEUE_DELAY_MS", "400", 1);
+  Start("feature/", 0);
+  unsetenv("TARN_TEST_NAV_QUEUE_DELAY_MS");
+  ASSERT_TRUE(WaitForEvent(EC_DVD_TITLE_CHANGE, 1));
+  ASSERT_EQ(graph_.dvd->PlayChapterInTitle(4, 1, DVD_CMD_FLAG_Block, nullptr), S_OK);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  ASSERT_EQ(graph_.dvd->PlayChapterInTitle(4, 1, DVD_CMD_FLAG_Block, nullptr), S_OK);
+  EXPECT_TRUE(WaitForEvent(EC_DVD_TITLE_CHANGE, 4, 10000));
+}
+
 // A jump right after the start flushes the first title's pictures, but the
 // places passed on the way are still reported: the host learns the domain.
 TEST_F(EngineTest, AJumpRightAfterTheStartStillReportsTheDomainAndTitle) {

@@ -18,13 +18,16 @@ class BlockingQueue {
  public:
   explicit BlockingQueue(size_t capacity) : capacity_(capacity) {}
 
-  // False when `abandon` answered true before there was room.
+  // False when `abandon` answers true before the item goes in; it is also
+  // asked with room to spare, under the lock, so an item abandoned before a
+  // TakeAll never arrives after it.
   bool Push(T&& item, const std::function<bool()>& abandon) {
     std::unique_lock<std::mutex> lock(mutex_);
     while (items_.size() >= capacity_) {
       if (abandon()) return false;
       changed_.wait_for(lock, std::chrono::milliseconds(20));
     }
+    if (abandon()) return false;
     items_.push_back(std::move(item));
     changed_.notify_all();
     return true;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 
 #include "dvd_disc.h"
@@ -46,6 +47,7 @@ bool Engine::Open(const std::string& path) {
   dvdnav_set_PGC_positioning_flag(nav, 1);  // time search over the whole title
   nav_ = nav;
   path_ = trimmed;
+  if (const char* delay = std::getenv("TARN_TEST_NAV_QUEUE_DELAY_MS")) testQueueDelayMs_ = std::atoi(delay);
   audioOpen_ = audioOutput_.Open();
   threads_.emplace_back(&Engine::NavLoop, this);
   threads_.emplace_back(&Engine::VideoLoop, this);

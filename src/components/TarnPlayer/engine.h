@@ -173,7 +173,12 @@ class Engine {
   void AddMarker(std::vector<VideoItem>& video, int32_t code, intptr_t param1);
   VideoItem NewVideoItem(VideoItem::Kind kind) const;
   void AddHighlight(std::vector<VideoItem>& video);
+  // Queues a batch the navigator loop built; false when a jump made it stale
+  // first (its pictures are dropped, the places it passed still reported).
   bool PushAll(std::vector<VideoItem>& video, std::vector<AudioItem>& audio);
+  // Reports the domain, title and chapter changes of dropped items (a still
+  // that was never shown is not announced).
+  void ReportPassedPlaces(const std::vector<EngineEvent>& events);
   void WaitForNav(int64_t timeoutMs);
   int32_t DomainLocked() const;
   int ActiveAudioPhysicalLocked() const;
@@ -262,6 +267,10 @@ class Engine {
   bool reportedBadData_ = false;
   int idleEvents_ = 0;
   uint64_t navCommands_ = 0;
+  // Tests only (TARN_TEST_NAV_QUEUE_DELAY_MS): the navigator loop waits this
+  // long before it queues a batch that reports a place, which widens the
+  // moment a jump can fall between building and queueing such a batch.
+  int testQueueDelayMs_ = 0;
   std::condition_variable navWake_;
   uint32_t parentalLevel_ = 8;
 

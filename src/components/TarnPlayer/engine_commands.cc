@@ -15,11 +15,7 @@ void Engine::FlushLocked(int64_t newTime90k) {
   // (domain, title, chapter); only the pictures are dropped.
   std::deque<VideoItem> dropped;
   videoIn_.TakeAll(dropped);
-  for (const VideoItem& item : dropped) {
-    for (const EngineEvent& event : item.events) {
-      if (event.code != EC_DVD_STILL_ON) events_.Push(event.code, event.param1, event.param2);
-    }
-  }
+  for (const VideoItem& item : dropped) ReportPassedPlaces(item.events);
   audioIn_.Clear();
   videoOut_.Clear();
   audioOut_.Clear();

@@ -3,6 +3,7 @@
 // splits every pack into packets for the video and audio threads.
 #include <dvdnav/dvdnav.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -440,10 +441,27 @@ void Engine::HandleNavEvent(int event, const uint8_t* block, int length,
   }
 }
 
+void Engine::ReportPassedPlaces(const std::vector<EngineEvent>& events) {
+  for (const EngineEvent& event : events) {
+    if (event.code != EC_DVD_STILL_ON) events_.Push(event.code, event.param1, event.param2);
+  }
+}
+
 bool Engine::PushAll(std::vector<VideoItem>& video, std::vector<AudioItem>& audio) {
-  for (VideoItem& item : video) {
-    uint64_t generation = item.generation;
-    if (!videoIn_.Push(std::move(item), [&] { return Stale(generation); })) return false;
+  for (size_t i = 0; i < video.size(); ++i) {
+    uint64_t generation = video[i].generation;
+    // A marker may be the only report of a place (a title is reported once,
+    // when the navigator enters it), so its events are kept aside before
+    // Push takes the item.
+    std::vector<EngineEvent> events = video[i].events;
+    if (videoIn_.Push(std::move(video[i]), [&] { return Stale(generation); })) continue;
+    // A jump came between building this batch and queueing it: its pictures
+    // go, the places it passed are still reported, after those the jump
+    // itself reported from the queue (it does so under the navigator lock).
+    std::lock_guard<std::mutex> lock(navMutex_);
+    ReportPassedPlaces(events);
+    for (size_t j = i + 1; j < video.size(); ++j) ReportPassedPlaces(video[j].events);
+    return false;
   }
   for (AudioItem& item : audio) {
     uint64_t generation = item.generation;
@@ -555,6 +573,10 @@ void Engine::NavLoop() {
       continue;
     }
     if (waiting) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (testQueueDelayMs_ > 0 &&
+        std::any_of(video.begin(), video.end(), [](const VideoItem& item) { return !item.events.empty(); })) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(testQueueDelayMs_));
+    }
     PushAll(video, audio);
   }
 }
