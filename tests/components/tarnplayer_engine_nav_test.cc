@@ -167,6 +167,29 @@ TEST_F(EngineTest, AJumpWhileTheTitleReportIsOnItsWayStillReportsTheTitle) {
   EXPECT_TRUE(WaitForEvent(EC_DVD_TITLE_CHANGE, 4, 10000));
 }
 
+// Reports of places can reach the host out of order around a jump: markers
+// the video thread holds until their picture come after those the jump took
+// from the queue. Here the video thread dawdles over each marker, so the
+// first-play chain's report is still held when the jump right after the
+// start lands; the host must still be left in the new title.
+TEST_F(EngineTest, AJumpWhilePlaceReportsAreHeldLeavesTheHostInTheNewTitle) {
+  setenv("TARN_TEST_VIDEO_MARKER_DELAY_MS", "300", 1);
+  Start("feature/", 0);
+  unsetenv("TARN_TEST_VIDEO_MARKER_DELAY_MS");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(graph_.dvd->PlayChapterInTitle(2, 1, DVD_CMD_FLAG_Block, nullptr), S_OK);
+  ASSERT_TRUE(WaitForEvent(EC_DVD_TITLE_CHANGE, 2));
+  ASSERT_TRUE(WaitForPictureAt(kSecond));
+  intptr_t lastDomain = -1, lastTitle = -1;
+  for (const Happening& h : recorder_.Snapshot()) {
+    if (h.kind != Happening::Event) continue;
+    if (h.code == EC_DVD_DOMAIN_CHANGE) lastDomain = h.param1;
+    if (h.code == EC_DVD_TITLE_CHANGE) lastTitle = h.param1;
+  }
+  EXPECT_EQ(lastDomain, DVD_DOMAIN_Title);
+  EXPECT_EQ(lastTitle, 2);
+}
+
 // A jump right after the start flushes the first title's pictures, but the
 // places passed on the way are still reported: the host learns the domain.
 TEST_F(EngineTest, AJumpRightAfterTheStartStillReportsTheDomainAndTitle) {
@@ -177,6 +200,16 @@ TEST_F(EngineTest, AJumpRightAfterTheStartStillReportsTheDomainAndTitle) {
   auto log = recorder_.Snapshot();
   EXPECT_TRUE(HasEvent(log, EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_Title));
   EXPECT_FALSE(HasEvent(log, EC_DVD_STILL_ON));
+  // However the reports of the first-play chain and of title 1 raced the
+  // jump, the host is left where the navigator is.
+  intptr_t lastDomain = -1, lastTitle = -1;
+  for (const Happening& h : log) {
+    if (h.kind != Happening::Event) continue;
+    if (h.code == EC_DVD_DOMAIN_CHANGE) lastDomain = h.param1;
+    if (h.code == EC_DVD_TITLE_CHANGE) lastTitle = h.param1;
+  }
+  EXPECT_EQ(lastDomain, DVD_DOMAIN_Title);
+  EXPECT_EQ(lastTitle, 2);
   int event = FindEvent(log, EC_DVD_TITLE_CHANGE, 2);
   auto fresh = PicturesAfter(log, event);
   ASSERT_FALSE(fresh.empty());

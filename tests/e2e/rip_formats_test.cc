@@ -44,8 +44,9 @@ TEST_P(RipFormat, ConvertsTheTitleAsTheProfileSays) {
   const FormatCase& c = GetParam();
   test::TempDir home;
   const std::string out = home / "out/";
+  // --verbose: a failure prints the program's log with the result.
   const CommandResult r = Cli(home, "rip " + kDiscs + "short --title 2 --yes --profile " + std::to_string(c.profile) +
-                                        " --output-folder " + Quote(out));
+                                        " --output-folder " + Quote(out) + " --verbose");
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   const std::string file = CompletedPath(r.out);
   ASSERT_FALSE(file.empty()) << r.out;

@@ -48,6 +48,12 @@ bool Engine::Open(const std::string& path) {
   nav_ = nav;
   path_ = trimmed;
   if (const char* delay = std::getenv("TARN_TEST_NAV_QUEUE_DELAY_MS")) testQueueDelayMs_ = std::atoi(delay);
+  if (const char* delay = std::getenv("TARN_TEST_VIDEO_MARKER_DELAY_MS")) testMarkerDelayMs_ = std::atoi(delay);
+  {
+    std::lock_guard<std::mutex> lock(reportedMutex_);
+    reportedDomain_ = -1;
+    reportedTitle_ = -1;
+  }
   audioOpen_ = audioOutput_.Open();
   threads_.emplace_back(&Engine::NavLoop, this);
   threads_.emplace_back(&Engine::VideoLoop, this);

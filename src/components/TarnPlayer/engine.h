@@ -179,6 +179,14 @@ class Engine {
   // Reports the domain, title and chapter changes of dropped items (a still
   // that was never shown is not announced).
   void ReportPassedPlaces(const std::vector<EngineEvent>& events);
+  // Hands one event of a marker to the host. A domain or title equal to the
+  // one reported last is not reported again.
+  void ReportMarkerEvent(const EngineEvent& event);
+  // After a jump: makes the last reported domain and title those of the
+  // place the new timeline starts in, when that is a title. Markers of the
+  // old timeline may reach the host after the ones the jump took from the
+  // queue, so without this the host could be left at a place passed before.
+  void ReportTitlePlace(const StreamContext& context);
   void WaitForNav(int64_t timeoutMs);
   int32_t DomainLocked() const;
   int ActiveAudioPhysicalLocked() const;
@@ -271,6 +279,13 @@ class Engine {
   // long before it queues a batch that reports a place, which widens the
   // moment a jump can fall between building and queueing such a batch.
   int testQueueDelayMs_ = 0;
+  // Tests only (TARN_TEST_VIDEO_MARKER_DELAY_MS): the video thread waits this
+  // long after taking a marker, so later markers stay queued behind it.
+  int testMarkerDelayMs_ = 0;
+  // The domain and title the host was told of last (-1: none yet).
+  std::mutex reportedMutex_;
+  int32_t reportedDomain_ = -1;
+  int32_t reportedTitle_ = -1;
   std::condition_variable navWake_;
   uint32_t parentalLevel_ = 8;
 

@@ -443,8 +443,26 @@ void Engine::HandleNavEvent(int event, const uint8_t* block, int length,
 
 void Engine::ReportPassedPlaces(const std::vector<EngineEvent>& events) {
   for (const EngineEvent& event : events) {
-    if (event.code != EC_DVD_STILL_ON) events_.Push(event.code, event.param1, event.param2);
+    if (event.code != EC_DVD_STILL_ON) ReportMarkerEvent(event);
   }
+}
+
+void Engine::ReportMarkerEvent(const EngineEvent& event) {
+  std::lock_guard<std::mutex> lock(reportedMutex_);
+  if (event.code == EC_DVD_DOMAIN_CHANGE) {
+    if (event.param1 == reportedDomain_) return;
+    reportedDomain_ = int32_t(event.param1);
+  } else if (event.code == EC_DVD_TITLE_CHANGE) {
+    if (event.param1 == reportedTitle_) return;
+    reportedTitle_ = int32_t(event.param1);
+  }
+  events_.Push(event.code, event.param1, event.param2);
+}
+
+void Engine::ReportTitlePlace(const StreamContext& context) {
+  if (context.domain != DVD_DOMAIN_Title || context.title <= 0) return;
+  ReportMarkerEvent({EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_Title, 0});
+  ReportMarkerEvent({EC_DVD_TITLE_CHANGE, context.title, 0});
 }
 
 bool Engine::PushAll(std::vector<VideoItem>& video, std::vector<AudioItem>& audio) {

@@ -1,6 +1,7 @@
 // The video thread (decoding, subpicture, callback) and the video presenter
 // (waits for the due time, blends the mixer overlay, shows the picture).
 #include <chrono>
+#include <thread>
 #include <cstring>
 #include <deque>
 
@@ -54,7 +55,7 @@ void Engine::VideoLoop() {
     while (!markers.empty() && markers.front().first <= upTo) {
       for (const EngineEvent& event : markers.front().second) {
         if (flushed && event.code == EC_DVD_STILL_ON) continue;
-        events_.Push(event.code, event.param1, event.param2);
+        ReportMarkerEvent(event);
       }
       markers.pop_front();
     }
@@ -211,6 +212,7 @@ void Engine::VideoLoop() {
       held.clear();
       readPts = -1;
       fireMarkers(UINT32_MAX, true);
+      ReportTitlePlace(item.context);
       menuPicture.data.clear();
       generation = item.generation;
       lastStart90k = -1;
@@ -256,6 +258,7 @@ void Engine::VideoLoop() {
       case VideoItem::Marker:
         ++segment;
         markers.emplace_back(segment, std::move(item.events));
+        if (testMarkerDelayMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(testMarkerDelayMs_));
         break;
     }
     if (item.kind == VideoItem::Packet && item.pts90k >= 0) {
