@@ -121,6 +121,9 @@ TEST_F(EngineTest, StopWithResetOnStopStartsTheDiscAgainFromFirstPlay) {
   int32_t domain = 0;
   ASSERT_EQ(graph_.info->GetCurrentDomain(&domain), S_OK);
   EXPECT_EQ(domain, DVD_DOMAIN_VideoManagerMenu);
+  // The disc starts anew, so entering the same title is reported again.
+  ASSERT_EQ(graph_.dvd->ActivateButton(), S_OK);
+  EXPECT_TRUE(WaitForEvent(EC_DVD_TITLE_CHANGE, 1, 15000, before));
 }
 
 TEST_F(EngineTest, PlayChapterInTitleSwitchesTitlesWithTheEventBeforeTheFirstNewPicture) {

@@ -49,11 +49,6 @@ bool Engine::Open(const std::string& path) {
   path_ = trimmed;
   if (const char* delay = std::getenv("TARN_TEST_NAV_QUEUE_DELAY_MS")) testQueueDelayMs_ = std::atoi(delay);
   if (const char* delay = std::getenv("TARN_TEST_VIDEO_MARKER_DELAY_MS")) testMarkerDelayMs_ = std::atoi(delay);
-  {
-    std::lock_guard<std::mutex> lock(reportedMutex_);
-    reportedDomain_ = -1;
-    reportedTitle_ = -1;
-  }
   audioOpen_ = audioOutput_.Open();
   threads_.emplace_back(&Engine::NavLoop, this);
   threads_.emplace_back(&Engine::VideoLoop, this);
@@ -164,6 +159,12 @@ HRESULT Engine::StopGraph() {
     navStarted_ = false;
     stopDomain_ = false;
     lastDomain_ = lastTitle_ = lastChapter_ = 0;
+    {
+      // The disc starts anew: every place is reported again, also one the
+      // host was told of before the stop.
+      std::lock_guard<std::mutex> reported(reportedMutex_);
+      reportedDomain_ = reportedTitle_ = -1;
+    }
     lastAudio_ = lastSpu_ = lastButtons_ = -1;
     lastUops_ = 0xFFFFFFFFu;
   }
