@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "tarnplayer_engine_harness.h"
 
@@ -13,6 +14,17 @@ namespace tarnplayer::test {
 namespace {
 
 constexpr int64_t kSecond = 10000000;
+
+// The domain and title the host was told of last (-1 for none).
+std::pair<intptr_t, intptr_t> LastReportedPlace(const std::vector<Happening>& log) {
+  std::pair<intptr_t, intptr_t> place{-1, -1};
+  for (const Happening& h : log) {
+    if (h.kind != Happening::Event) continue;
+    if (h.code == EC_DVD_DOMAIN_CHANGE) place.first = h.param1;
+    if (h.code == EC_DVD_TITLE_CHANGE) place.second = h.param1;
+  }
+  return place;
+}
 
 // The pictures that arrived after log index `from`.
 std::vector<Happening> PicturesAfter(const std::vector<Happening>& log, int from) {
@@ -183,14 +195,7 @@ TEST_F(EngineTest, AJumpWhilePlaceReportsAreHeldLeavesTheHostInTheNewTitle) {
   ASSERT_EQ(graph_.dvd->PlayChapterInTitle(2, 1, DVD_CMD_FLAG_Block, nullptr), S_OK);
   ASSERT_TRUE(WaitForEvent(EC_DVD_TITLE_CHANGE, 2));
   ASSERT_TRUE(WaitForPictureAt(kSecond));
-  intptr_t lastDomain = -1, lastTitle = -1;
-  for (const Happening& h : recorder_.Snapshot()) {
-    if (h.kind != Happening::Event) continue;
-    if (h.code == EC_DVD_DOMAIN_CHANGE) lastDomain = h.param1;
-    if (h.code == EC_DVD_TITLE_CHANGE) lastTitle = h.param1;
-  }
-  EXPECT_EQ(lastDomain, DVD_DOMAIN_Title);
-  EXPECT_EQ(lastTitle, 2);
+  EXPECT_EQ(LastReportedPlace(recorder_.Snapshot()), (std::pair<intptr_t, intptr_t>{DVD_DOMAIN_Title, 2}));
 }
 
 // A jump right after the start flushes the first title's pictures, but the
@@ -205,14 +210,7 @@ TEST_F(EngineTest, AJumpRightAfterTheStartStillReportsTheDomainAndTitle) {
   EXPECT_FALSE(HasEvent(log, EC_DVD_STILL_ON));
   // However the reports of the first-play chain and of title 1 raced the
   // jump, the host is left where the navigator is.
-  intptr_t lastDomain = -1, lastTitle = -1;
-  for (const Happening& h : log) {
-    if (h.kind != Happening::Event) continue;
-    if (h.code == EC_DVD_DOMAIN_CHANGE) lastDomain = h.param1;
-    if (h.code == EC_DVD_TITLE_CHANGE) lastTitle = h.param1;
-  }
-  EXPECT_EQ(lastDomain, DVD_DOMAIN_Title);
-  EXPECT_EQ(lastTitle, 2);
+  EXPECT_EQ(LastReportedPlace(log), (std::pair<intptr_t, intptr_t>{DVD_DOMAIN_Title, 2}));
   int event = FindEvent(log, EC_DVD_TITLE_CHANGE, 2);
   auto fresh = PicturesAfter(log, event);
   ASSERT_FALSE(fresh.empty());

@@ -18,9 +18,9 @@ class BlockingQueue {
  public:
   explicit BlockingQueue(size_t capacity) : capacity_(capacity) {}
 
-  // False when `abandon` answers true before the item goes in; it is also
-  // asked with room to spare, under the lock, so an item abandoned before a
-  // TakeAll never arrives after it.
+  // False when `abandon` answers true before the item goes in (the item is
+  // then left as it was); it is also asked with room to spare, under the
+  // lock, so an item abandoned before a TakeAll never arrives after it.
   bool Push(T&& item, const std::function<bool()>& abandon) {
     std::unique_lock<std::mutex> lock(mutex_);
     while (items_.size() >= capacity_) {

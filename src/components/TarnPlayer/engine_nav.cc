@@ -468,17 +468,14 @@ void Engine::ReportTitlePlace(const StreamContext& context) {
 bool Engine::PushAll(std::vector<VideoItem>& video, std::vector<AudioItem>& audio) {
   for (size_t i = 0; i < video.size(); ++i) {
     uint64_t generation = video[i].generation;
-    // A marker may be the only report of a place (a title is reported once,
-    // when the navigator enters it), so its events are kept aside before
-    // Push takes the item.
-    std::vector<EngineEvent> events = video[i].events;
     if (videoIn_.Push(std::move(video[i]), [&] { return Stale(generation); })) continue;
     // A jump came between building this batch and queueing it: its pictures
-    // go, the places it passed are still reported, after those the jump
-    // itself reported from the queue (it does so under the navigator lock).
+    // go, but the places it passed are still reported (a title is reported
+    // only once, when the navigator enters it), after those the jump itself
+    // reported from the queue (it does so under the navigator lock). The
+    // refused item is still whole.
     std::lock_guard<std::mutex> lock(navMutex_);
-    ReportPassedPlaces(events);
-    for (size_t j = i + 1; j < video.size(); ++j) ReportPassedPlaces(video[j].events);
+    for (size_t j = i; j < video.size(); ++j) ReportPassedPlaces(video[j].events);
     return false;
   }
   for (AudioItem& item : audio) {

@@ -1,9 +1,9 @@
 // The video thread (decoding, subpicture, callback) and the video presenter
 // (waits for the due time, blends the mixer overlay, shows the picture).
 #include <chrono>
-#include <thread>
 #include <cstring>
 #include <deque>
+#include <thread>
 
 #include "engine.h"
 #include "overlay_blend.h"
