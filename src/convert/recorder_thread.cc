@@ -1,3 +1,5 @@
+#include <pthread.h>
+
 #include "app/log.h"
 #include "app/settings.h"
 #include "app/user_messages.h"
@@ -24,6 +26,8 @@ void EndRecorder(const ConversionJobContext& context) {
 }  // namespace
 
 void RecorderThreadMain(const ConversionJobContext& context) {
+  // Named so that top, gdb and perf tell the job's threads apart.
+  pthread_setname_np(pthread_self(), "record");
   ConversionState& state = Conversion();
   state.encodeDone = 0;
   state.remuxRunning = 0;

@@ -1,3 +1,5 @@
+#include <pthread.h>
+
 #include <cstdio>
 
 #include "app/log.h"
@@ -74,6 +76,8 @@ void FailWithoutEncode(const ConversionJobContext& context, RipJob* job, const c
 }  // namespace
 
 void RipperThreadMain(const ConversionJobContext& context) {
+  // Named so that top, gdb and perf tell the job's threads apart.
+  pthread_setname_np(pthread_self(), "convert");
   ConversionState& state = Conversion();
   state.encodeDone = 0;
   state.recording = 1;

@@ -1,5 +1,7 @@
 #include "encode_run.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -131,6 +133,7 @@ class EncodeLoop {
   }
 
   void PictureWorker() {
+    pthread_setname_np(pthread_self(), "picture");
     while (true) {
       QueuedPicture next{};
       {

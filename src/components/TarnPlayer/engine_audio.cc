@@ -1,5 +1,7 @@
 // The audio thread (decoding, callback) and the audio presenter (waits for
 // the due time, plays through SDL).
+#include <pthread.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +28,7 @@ struct FedAudio {
 }  // namespace
 
 void Engine::AudioLoop() {
+  pthread_setname_np(pthread_self(), "audio");
   std::unique_ptr<AudioDecoder> decoder;
   AudioCoding coding = AudioCoding::AC3;
   uint64_t generation = 0;
@@ -141,6 +144,7 @@ void Engine::AudioLoop() {
 }
 
 void Engine::AudioPresentLoop() {
+  pthread_setname_np(pthread_self(), "apresent");
   while (!quit_) {
     PresentItem item;
     if (!audioOut_.Pop(item, std::chrono::milliseconds(50))) continue;

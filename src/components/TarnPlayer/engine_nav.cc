@@ -1,6 +1,8 @@
 // The navigation thread: runs libdvdnav, follows domains, titles, chapters
 // and stills, rebases the disc's time stamps onto the title's timeline and
 // splits every pack into packets for the video and audio threads.
+#include <pthread.h>
+
 #include <dvdnav/dvdnav.h>
 
 #include <algorithm>
@@ -495,6 +497,7 @@ void Engine::WakeNav() {
 }
 
 void Engine::NavLoop() {
+  pthread_setname_np(pthread_self(), "nav");
   std::vector<uint8_t> block(DVD_VIDEO_LB_LEN);
   std::vector<VideoItem> video;
   std::vector<AudioItem> audio;

@@ -1,5 +1,7 @@
 // The video thread (decoding, subpicture, callback) and the video presenter
 // (waits for the due time, blends the mixer overlay, shows the picture).
+#include <pthread.h>
+
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -32,6 +34,7 @@ struct FedPacket {
 }  // namespace
 
 void Engine::VideoLoop() {
+  pthread_setname_np(pthread_self(), "video");
   VideoDecoder decoder;
   decoder.Open();
   SubpictureDecoder subpicture;
@@ -272,6 +275,7 @@ void Engine::VideoLoop() {
 }
 
 void Engine::VideoPresentLoop() {
+  pthread_setname_np(pthread_self(), "vpresent");
   while (!quit_) {
     PresentItem item;
     if (!videoOut_.Pop(item, std::chrono::milliseconds(50))) continue;

@@ -1,5 +1,7 @@
 #include "video_decoder.h"
 
+#include <pthread.h>
+
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -87,6 +89,7 @@ struct VideoDecoder::Impl {
   }
 
   void FilterLoop() {
+    pthread_setname_np(pthread_self(), "deint");
     std::unique_lock<std::mutex> lock(jobLock);
     while (true) {
       jobChanged.wait(lock, [this] { return jobPending || quitting; });
