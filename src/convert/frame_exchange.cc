@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include "app/log.h"
 #include "convert/job_range.h"
@@ -27,6 +28,21 @@ void Free(unsigned char*& buffer, int64_t bytes) {
   if (buffer) munmap(buffer, static_cast<size_t>(bytes));
   buffer = nullptr;
 }
+
+int64_t PageBytes() {
+  static const int64_t page = sysconf(_SC_PAGESIZE);
+  return page;
+}
+
+// Hands `bytes` bytes from `at` (both page-aligned) back to the system; they
+// read as zero again and are mapped anew when next written.
+void Discard(unsigned char* at, int64_t bytes) {
+  if (bytes > 0) madvise(at, static_cast<size_t>(bytes), MADV_DONTNEED);
+}
+
+// Taken audio is handed back once this much of it has gathered, so that the
+// ring's memory follows the buffered audio without a system call per take.
+constexpr int64_t kAudioReleaseBatch = 1048576;
 
 // Backlogs up to this many pictures (and audio units) never sleep the engine.
 constexpr int64_t kUnthrottledBacklog = 3;
@@ -137,7 +153,9 @@ void FrameExchange::Reset() {
     if (picturePool_) std::memset(picturePool_ + i * kSlotBytes, 0, static_cast<size_t>(slotWritten_[i]));
     slotWritten_[i] = 0;
   }
-  if (audioRing_) std::memset(audioRing_, 0, static_cast<size_t>(audioWritten_));
+  // The ring is handed back rather than cleared: it reads as zero again
+  // without its pages being mapped by the clearing.
+  if (audioRing_) Discard(audioRing_, (audioWritten_ + PageBytes() - 1) / PageBytes() * PageBytes());
   audioWritten_ = 0;
   {
     std::lock_guard<std::mutex> lock(videoLock_);
@@ -158,6 +176,8 @@ void FrameExchange::Reset() {
     unitsAvailable_.store(0, std::memory_order_release);
     unitSize_ = static_cast<int32_t>(kAudioUnitBytes);
     firstAudioBlock_ = true;
+    audioInFlight_ = 0;
+    audioReleasedTo_ = 0;
   }
   lastVideoPts = 0;
   lastVideoDuration = 0;
@@ -239,6 +259,7 @@ bool FrameExchange::PutAudio(const unsigned char* bytes, int64_t byteCount, int6
     // Only the space the reader has already taken may be written.
     if (kAudioRingBytes - bytesBuffered_.load() < byteCount) return false;
     at = writeOffset_.load();
+    audioInFlight_ = byteCount;
   }
   if (at >= kAudioRingBytes) at = 0;  // a block that ended at the ring's end
   int64_t end;
@@ -255,6 +276,7 @@ bool FrameExchange::PutAudio(const unsigned char* bytes, int64_t byteCount, int6
   }
   {
     std::lock_guard<std::mutex> lock(audioLock_);
+    audioInFlight_ = 0;
     writeOffset_.store(end, std::memory_order_release);
     if (firstAudioBlock_) {
       firstAudioBlock_ = false;
@@ -285,6 +307,7 @@ bool FrameExchange::TakeAudio(unsigned char* destination, int64_t sampleFrames) 
     next = from + b;
   }
   std::unique_lock<std::mutex> lock(audioLock_);
+  ReleaseTakenAudioLocked(b);
   readOffset_.store(next, std::memory_order_release);
   const int64_t left = bytesBuffered_.load() - b;
   bytesBuffered_.store(left, std::memory_order_release);
@@ -304,10 +327,38 @@ int64_t FrameExchange::SkipAudio(int64_t bytes) {
   if (bytes > buffered) bytes = buffered / 4 * 4;
   int64_t next = readOffset_.load() + bytes;
   if (next > kAudioRingBytes) next -= kAudioRingBytes;
+  ReleaseTakenAudioLocked(bytes);
   readOffset_.store(next, std::memory_order_release);
   bytesBuffered_.store(buffered - bytes, std::memory_order_release);
   PublishAudioCountsLocked();
   return bytes;
+}
+
+void FrameExchange::ReleaseTakenAudioLocked(int64_t taken) {
+  const int64_t ring = kAudioRingBytes;
+  const int64_t page = PageBytes();
+  const int64_t read = readOffset_.load() % ring;
+  // Taken bytes that still occupy memory: those the reader moved past
+  // before (`behind`) and the ones it is taking now.
+  const int64_t behind = (read - audioReleasedTo_ + ring) % ring;
+  const int64_t whole = (behind + taken) / page * page;
+  if (whole < kAudioReleaseBatch) return;
+  // The space behind the reader is the far end of the writer's free space:
+  // leave it alone while the block being copied could reach into it (the
+  // ring is then nearly full anyway).
+  if (bytesBuffered_.load() + audioInFlight_ + behind > ring) return;
+  const int64_t first = std::min(whole, ring - audioReleasedTo_);
+  Discard(audioRing_ + audioReleasedTo_, first);
+  Discard(audioRing_, whole - first);
+  audioReleasedTo_ = (audioReleasedTo_ + whole) % ring;
+}
+
+int64_t FrameExchange::AudioRingResidentBytes() const {
+  if (!audioRing_) return 0;
+  const int64_t page = PageBytes();
+  std::vector<unsigned char> resident(static_cast<size_t>(kAudioRingBytes / page));
+  if (mincore(audioRing_, static_cast<size_t>(kAudioRingBytes), resident.data()) != 0) return -1;
+  return page * std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; });
 }
 
 void FrameExchange::ClearUnitsAvailable() {

@@ -124,6 +124,10 @@ class FrameExchange {
   int64_t SkipAudio(int64_t bytes);
   // The reader found too little audio: unitsAvailable = 0 until the next block.
   void ClearUnitsAvailable();
+  // How many bytes of the audio ring the system holds in memory. Taken audio
+  // is handed back to the system a mebibyte at a time, so this follows the
+  // buffered audio rather than the length of the job.
+  int64_t AudioRingResidentBytes() const;
 
   // --- saved audio jumps (under the video lock) ---
   int32_t JumpCount() const;
@@ -156,6 +160,11 @@ class FrameExchange {
 
  private:
   void PublishAudioCountsLocked();
+  // Returns the ring's whole pages from audioReleasedTo_ up to the read
+  // position the reader is about to publish (after taking or skipping
+  // `taken` bytes) to the system, once a mebibyte has gathered. Under the
+  // audio lock, before the new read position is published.
+  void ReleaseTakenAudioLocked(int64_t taken);
   void SignalChange();
   // What the throttle measures: the smaller of the waiting pictures and the
   // buffered audio units.
@@ -186,6 +195,11 @@ class FrameExchange {
   std::atomic<int32_t> unitsAvailable_{0};
   int32_t unitSize_ = static_cast<int32_t>(kAudioUnitBytes);
   bool firstAudioBlock_ = true;
+  // The bytes PutAudio has room for and is copying, not yet published.
+  int64_t audioInFlight_ = 0;
+  // The page-aligned ring offset from which taken audio still occupies
+  // memory (the reader's; under the audio lock).
+  int64_t audioReleasedTo_ = 0;
 
   Sleeper sleeper_;
   std::atomic<uint64_t> changes_{0};

@@ -149,6 +149,57 @@ TEST_F(ExchangeRingTest, AudioWriterWaitsForTheReaderInsteadOfOverwriting) {
   EXPECT_EQ(x.WriteOffset(), 4);
 }
 
+// Streams numbered audio through the ring, `put` bytes a block and `take`
+// bytes a request, keeping about `backlog` bytes buffered; every byte taken
+// must be the one written. Returns the most of the ring the system held.
+int64_t StreamAudio(FrameExchange& x, int64_t total, int64_t put, int64_t take, int64_t backlog) {
+  int64_t written = 0, read = 0, mostResident = 0;
+  std::vector<unsigned char> out(static_cast<size_t>(take));
+  while (read < total) {
+    while (written - read < backlog + take) {
+      auto block = NumberedPcm(written / 4, put / 4);
+      EXPECT_TRUE(x.PutAudio(block.data(), put, 1));
+      written += put;
+    }
+    EXPECT_TRUE(x.TakeAudio(out.data(), take / 4));
+    for (int64_t i = 0; i < take / 4; i += 97) EXPECT_EQ(PcmNumber(out.data(), i), read / 4 + i);
+    if (::testing::Test::HasFailure()) return -1;
+    read += take;
+    if ((read / take) % 256 == 0) mostResident = std::max(mostResident, x.AudioRingResidentBytes());
+  }
+  return mostResident;
+}
+
+TEST_F(ExchangeRingTest, TakenAudioLeavesMemoryAndEveryByteArrivesAcrossTheWrap) {
+  // Blocks of an AC-3 frame's samples, requests of an AAC frame's, about a
+  // second buffered: the ring's memory stays near the buffered audio through
+  // more than one turn of the ring instead of growing to its 60 MiB.
+  const int64_t most = StreamAudio(x, kAudioRingBytes + kAudioRingBytes / 4, 6144, 4096, 192000);
+  ASSERT_GE(most, 0);
+  EXPECT_LT(most, 4 * 1048576);
+  EXPECT_GT(x.ReadOffset(), 0);
+  EXPECT_LT(x.ReadOffset(), kAudioRingBytes / 2);  // the reader went round once
+}
+
+TEST_F(ExchangeRingTest, ANearlyFullRingKeepsEveryByteWhileTheWriterFollowsTheReader) {
+  // With under a mebibyte of the ring free, a copy in progress may reach
+  // just behind the reader, so nothing is handed back there; the audio still
+  // arrives whole while the writer keeps close behind the reader.
+  Advance(kAudioRingBytes - 3 * 1048576);  // start near the ring's end
+  const int64_t most = StreamAudio(x, 8 * 1048576, 8192, 4096, kAudioRingBytes - 700000);
+  ASSERT_GE(most, 0);
+}
+
+TEST_F(ExchangeRingTest, ResetHandsTheAudioRingBackAndTheNextJobStartsAfresh) {
+  Advance(3 * 1048576 + 4096);
+  auto block = NumberedPcm(1, 100000);
+  ASSERT_TRUE(x.PutAudio(block.data(), 400000, 1));
+  EXPECT_GT(x.AudioRingResidentBytes(), 0);
+  x.Reset();
+  EXPECT_EQ(x.AudioRingResidentBytes(), 0);
+  ASSERT_GE(StreamAudio(x, 3 * 1048576, 6144, 4096, 64000), 0);
+}
+
 TEST_F(ExchangeRingTest, FirstBlockRecordsFirstAudioPts) {
   auto block = NumberedPcm(0, 10);
   ASSERT_TRUE(x.PutAudio(block.data(), 40, 123456));
