@@ -134,13 +134,12 @@ void FrameExchange::ReleaseBuffers() {
   Free(picturePool_, kPicturePoolBytes);
   Free(audioRing_, kAudioRingBytes);
   std::fill(std::begin(slotWritten_), std::end(slotWritten_), 0);
-  audioWritten_ = 0;
 }
 
 void FrameExchange::Reset() {
   // All four buffers end up zero. A new buffer already is; the engine may
-  // have written anywhere in a scratch buffer; of the pool and the ring only
-  // what PutVideo and PutAudio wrote since the last reset needs clearing.
+  // have written anywhere in a scratch buffer; of the pool only what
+  // PutVideo wrote since the last reset needs clearing.
   for (unsigned char** scratch : {&videoScratch_, &audioScratch_}) {
     if (*scratch)
       std::memset(*scratch, 0, kScratchBytes);
@@ -154,9 +153,9 @@ void FrameExchange::Reset() {
     slotWritten_[i] = 0;
   }
   // The ring is handed back rather than cleared: it reads as zero again
-  // without its pages being mapped by the clearing.
-  if (audioRing_) Discard(audioRing_, (audioWritten_ + PageBytes() - 1) / PageBytes() * PageBytes());
-  audioWritten_ = 0;
+  // without its pages being mapped by the clearing, and handing back pages
+  // that were never written costs nothing.
+  if (audioRing_) Discard(audioRing_, kAudioRingBytes);
   {
     std::lock_guard<std::mutex> lock(videoLock_);
     for (int32_t i = 0; i < kVideoSlotCount; ++i) {
@@ -266,13 +265,11 @@ bool FrameExchange::PutAudio(const unsigned char* bytes, int64_t byteCount, int6
   if (at + byteCount <= kAudioRingBytes) {
     std::memcpy(audioRing_ + at, bytes, static_cast<size_t>(byteCount));
     end = at + byteCount;
-    audioWritten_ = std::max(audioWritten_, end);
   } else {
     const int64_t first = kAudioRingBytes - at;
     std::memcpy(audioRing_ + at, bytes, static_cast<size_t>(first));
     std::memcpy(audioRing_, bytes + first, static_cast<size_t>(byteCount - first));
     end = byteCount - first;
-    audioWritten_ = kAudioRingBytes;
   }
   {
     std::lock_guard<std::mutex> lock(audioLock_);

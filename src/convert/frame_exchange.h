@@ -174,11 +174,10 @@ class FrameExchange {
   unsigned char* audioScratch_ = nullptr;
   unsigned char* picturePool_ = nullptr;
   unsigned char* audioRing_ = nullptr;
-  // How far each picture slot and the audio ring were written since the
-  // last reset cleared them; the rest of them is still zero. Written by the
-  // capture side, read by Reset, which never runs while it stores.
+  // How far each picture slot was written since the last reset cleared it;
+  // the rest of it is still zero. Written by the capture side, read by
+  // Reset, which never runs while it stores.
   int64_t slotWritten_[kVideoSlotCount] = {};
-  int64_t audioWritten_ = 0;
 
   mutable std::mutex videoLock_;
   VideoSlot slots_[kVideoSlotCount];
