@@ -45,7 +45,10 @@ InterruptWatcher::InterruptWatcher(const platform::MessageQueue& window, std::fu
         calling_ = false;
         return;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      // A signal handler can only set a flag, so the watcher looks for it
+      // every 50 ms.
+      std::unique_lock<std::mutex> lock(quitLock_);
+      quitChanged_.wait_for(lock, std::chrono::milliseconds(50), [this] { return quit_.load(); });
     }
   });
 }
@@ -53,7 +56,11 @@ InterruptWatcher::InterruptWatcher(const platform::MessageQueue& window, std::fu
 int InterruptWatcher::Signal() const { return g_interrupted; }
 
 InterruptWatcher::~InterruptWatcher() {
-  quit_ = true;
+  {
+    std::lock_guard<std::mutex> lock(quitLock_);
+    quit_ = true;
+  }
+  quitChanged_.notify_all();
   while (calling_) platform::PumpingSleep(10);
   thread_.join();
   Install(SIG_DFL);

@@ -3,7 +3,9 @@
 // user's stop of the batch, run on the window's thread; a second one ends
 // the program (a second SIGPIPE is ignored).
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace tarn::platform {
@@ -25,6 +27,10 @@ class InterruptWatcher {
  private:
   std::atomic<bool> quit_{false};
   std::atomic<bool> calling_{false};
+  // Wakes the watcher out of its look-again pause when the run ends, so the
+  // end of the program does not wait for the pause to run out.
+  std::mutex quitLock_;
+  std::condition_variable quitChanged_;
   std::thread thread_;
 };
 

@@ -223,13 +223,16 @@ void WaitForPlayerToClose() {
   // Without a window to ask there is nobody who could close the core.
   if (sink == 0 || !platform::PostToQueue(sink, UM_STOP_CONVERT, 0, 0)) return;
   // The window closes the player at once; a window that never does must not
-  // hold the conversion thread (and the job's result) forever.
-  for (int waited = 0; core.exists.load() != 0; waited += 50) {
+  // hold the conversion thread (and the job's result) forever. The player is
+  // looked at in short steps: it closes within a few milliseconds, and every
+  // job would otherwise wait out most of a longer step for nothing.
+  constexpr int kStepMs = 5;
+  for (int waited = 0; core.exists.load() != 0; waited += kStepMs) {
     if (waited >= kPlayerCloseLimitMs) {
       Log(kLogError, "The player did not close within %d s; the conversion goes on\n", kPlayerCloseLimitMs / 1000);
       return;
     }
-    platform::PumpingSleep(50);
+    platform::PumpingSleep(kStepMs);
   }
 }
 

@@ -1,5 +1,6 @@
 // AudioOutput on SDL's dummy driver: opens without a sound device, keeps its
-// queue at half a second however fast blocks come, and clears it.
+// queue at half a second however fast blocks come, and clears it; a muted
+// output leaves the sound system alone.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -56,6 +57,9 @@ TEST(AudioOutput, FallsBackToTheDummyDriver) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   AudioOutput output;
   EXPECT_TRUE(output.Open());
+  std::vector<int16_t> block(4800 * 2, 1000);
+  output.Play(block.data(), 4800);  // the first audible block opens the device
+  EXPECT_TRUE(output.DeviceOpen());
   if (sdlIdle) {
     EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
   }
@@ -63,6 +67,37 @@ TEST(AudioOutput, FallsBackToTheDummyDriver) {
   EXPECT_STREQ(std::getenv("SDL_AUDIODRIVER"), "no-such-driver");
   output.Close();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// A conversion plays muted from the start: the sound system is never started,
+// so closing does not wait for a device to drain; sound opens it when it
+// becomes audible, and a close ends it again.
+TEST(AudioOutput, OnlyAudibleSoundOpensTheDevice) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const bool sdlIdle = SDL_WasInit(SDL_INIT_AUDIO) == 0;
+  AudioOutput output;
+  ASSERT_TRUE(output.Open());
+  output.SetVolume(-10000);
+  std::vector<int16_t> block(4800 * 2, 1000);
+  for (int i = 0; i < 3; ++i) output.Play(block.data(), 4800);
+  EXPECT_FALSE(output.DeviceOpen());
+  EXPECT_EQ(output.QueuedBytes(), 0u);
+  if (sdlIdle) {
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  }
+  output.SetVolume(-600);
+  output.Play(block.data(), 4800);
+  EXPECT_TRUE(output.DeviceOpen());
+  EXPECT_GT(output.QueuedBytes(), 0u);
+  // Muted again, an open device keeps playing (silence) as before.
+  output.SetVolume(-10000);
+  output.Play(block.data(), 4800);
+  EXPECT_TRUE(output.DeviceOpen());
+  output.Close();
+  EXPECT_FALSE(output.DeviceOpen());
+  output.SetVolume(0);
+  output.Play(block.data(), 4800);  // closed: ignored, nothing opens
+  EXPECT_FALSE(output.DeviceOpen());
 }
 
 TEST(AudioOutput, VolumeIsGainInHundredthsOfDecibels) {

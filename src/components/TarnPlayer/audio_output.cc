@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <vector>
@@ -51,7 +52,12 @@ AudioOutput::~AudioOutput() { Close(); }
 
 bool AudioOutput::Open() {
   std::lock_guard lock(mutex_);
-  if (device_) return true;
+  wanted_ = true;
+  unavailable_ = false;
+  return true;
+}
+
+bool AudioOutput::OpenDeviceLocked() {
   std::lock_guard sdl(SdlAudioLock());
   if (!sdlStarted_) sdlStarted_ = StartAudio();
   if (sdlStarted_) device_ = OpenDevice();
@@ -83,7 +89,24 @@ void AudioOutput::SetVolume(int32_t hundredthsDb) {
 
 void AudioOutput::Play(const int16_t* samples, size_t frames) {
   std::lock_guard lock(mutex_);
-  if (!device_ || !samples || frames == 0) return;
+  if (!wanted_ || !samples || frames == 0) return;
+  if (!device_) {
+    if (gainQ15_ == 0 || unavailable_) return;  // nothing to hear, or nothing to hear it on
+    const auto asked = std::chrono::steady_clock::now();
+    if (!OpenDeviceLocked()) {
+      unavailable_ = true;
+      return;
+    }
+    // The block was due when the opening began: what the opening took is
+    // already past, and playing it anyway would leave the sound that much
+    // behind the picture for as long as the queue never runs dry.
+    const auto late = std::chrono::steady_clock::now() - asked;
+    const auto lateFrames = static_cast<size_t>(std::chrono::duration_cast<std::chrono::microseconds>(late).count() *
+                                                kRate / 1000000);
+    if (lateFrames >= frames) return;
+    samples += lateFrames * kChannels;
+    frames -= lateFrames;
+  }
   size_t bytes = frames * kBytesPerFrame;
   const size_t queued = SDL_GetQueuedAudioSize(device_);
   if (queued + bytes > kQueueCapBytes) {
@@ -109,6 +132,7 @@ void AudioOutput::Clear() {
 
 void AudioOutput::Close() {
   std::lock_guard lock(mutex_);
+  wanted_ = false;
   std::lock_guard sdl(SdlAudioLock());
   if (device_) {
     SDL_CloseAudioDevice(device_);
@@ -118,6 +142,11 @@ void AudioOutput::Close() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     sdlStarted_ = false;
   }
+}
+
+bool AudioOutput::DeviceOpen() const {
+  std::lock_guard lock(mutex_);
+  return device_ != 0;
 }
 
 size_t AudioOutput::QueuedBytes() const {

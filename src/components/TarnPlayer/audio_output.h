@@ -20,22 +20,33 @@ class AudioOutput {
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
-  // 48 kHz stereo 16-bit; uses SDL's dummy driver when no sound device opens
-  // (through SDL's driver hint, from then on for the whole process; the
-  // environment is left as it is). False only when SDL cannot start at all.
+  // Makes the output ready to play 48 kHz stereo 16-bit. The sound device
+  // itself opens with the first block that can be heard, so a muted engine
+  // (a conversion) never starts the sound system and never waits for the
+  // device to drain when it closes. Uses SDL's dummy driver when no sound
+  // device opens (through SDL's driver hint, from then on for the whole
+  // process; the environment is left as it is). Always true.
   bool Open();
   void SetVolume(int32_t hundredthsDb);  // -10000 silent .. 0 full, applied as gain to the samples
   // Queues samples for playing. When more than 0.5 s is queued already (the clock runs faster
-  // than real time) the block is dropped instead, so the queue never grows.
+  // than real time) the block is dropped instead, so the queue never grows. Blocks that
+  // cannot be heard are not played until the device is open.
   void Play(const int16_t* samples, size_t frames);
   void Clear();  // drops what is queued (seek, title or menu change)
   void Close();
 
   // Bytes waiting in the device queue (0 when closed).
   size_t QueuedBytes() const;
+  // Whether the sound device is open (it opens with the first audible block).
+  bool DeviceOpen() const;
 
  private:
+  // Opens the device; false when SDL cannot start at all.
+  bool OpenDeviceLocked();
+
   mutable std::mutex mutex_;
+  bool wanted_ = false;      // between Open and Close
+  bool unavailable_ = false;  // SDL could not start: not tried again until the next Open
   uint32_t device_ = 0;
   bool sdlStarted_ = false;
   int32_t volume_ = 0;
