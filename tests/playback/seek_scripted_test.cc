@@ -125,6 +125,9 @@ TEST_F(ScriptedSeekTest, ArrivalSelectsTheJobsStreamsAndStartsTheBatchJob) {
   EXPECT_EQ(r.attempts, 1);
   EXPECT_TRUE(log.Contains("SDTC NO.3 way: reach target title, while loop seeking output search loop.\n"));
   EXPECT_EQ(window.sent, (std::vector<uint32_t>{UM_LOADING_OPEN, UM_START_TITLE_RIP, UM_LOADING_CLOSE}));
+  // The title plays on for more than a second before the job starts.
+  ASSERT_EQ(window.sentAt.size(), 3u);
+  EXPECT_GT(window.sentAt[1] - window.sentAt[0], std::chrono::seconds(1));
   EXPECT_TRUE(Graph().Called("Audio 2"));
   EXPECT_TRUE(Graph().Called("SubpictureState 0"));
   EXPECT_FALSE(Graph().Called("Volume 0"));  // the batch keeps the sound as it is

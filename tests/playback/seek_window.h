@@ -1,5 +1,6 @@
 #pragma once
 // The hosting window the title seek tests run the seek in.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ class SeekWindow : public TestWindow, public ISeekHost {
   }
   intptr_t SendToWindow(uint32_t message, intptr_t wparam, intptr_t) override {
     sent.push_back(message);
+    sentAt.push_back(std::chrono::steady_clock::now());
     if (message == UM_JOB_RESULT) jobResult = wparam;
     return 0;
   }
@@ -35,6 +37,7 @@ class SeekWindow : public TestWindow, public ISeekHost {
 
   platform::AutoResetEvent seekEvent;
   std::vector<uint32_t> sent;
+  std::vector<std::chrono::steady_clock::time_point> sentAt;  // when each of `sent` came
   std::vector<RipJob> jobs;
   intptr_t jobResult = -1;
 };
