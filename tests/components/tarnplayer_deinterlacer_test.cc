@@ -24,6 +24,37 @@ AVFrame* MakePicture(int width, int height, int index, const Flags& flags, std::
   return f;
 }
 
+// A picture whose pixels reach both ends of the byte range: stripes of 0
+// and 255 that move from picture to picture, with a quarter of the pixels
+// anywhere in 0..255, so that sums and differences take every extreme and
+// odd sums are common. Its planes start `shift` bytes past an aligned
+// address, so that the rows meet the vector code at every phase.
+AVFrame* MakeExtremePicture(int width, int height, int index, int shift, const Flags& flags,
+                            std::mt19937& random) {
+  AVFrame* f = av_frame_alloc();
+  EXPECT_NE(f, nullptr);
+  f->format = AV_PIX_FMT_YUV420P;
+  f->width = width + 64;
+  f->height = height;
+  EXPECT_GE(av_frame_get_buffer(f, 64), 0);
+  f->width = width;
+  for (int plane = 0; plane < 3; ++plane) {
+    f->data[plane] += shift;
+    const int w = plane ? (width + 1) / 2 : width, h = plane ? (height + 1) / 2 : height;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const bool stripe = ((x + 2 * y + index * 3 + (y & 1)) / 3) & 1;
+        const uint32_t r = random();
+        f->data[plane][y * f->linesize[plane] + x] = static_cast<uint8_t>(r % 4 ? (stripe ? 255 : 0) : r >> 8);
+      }
+    }
+  }
+  f->interlaced_frame = flags.interlaced;
+  f->top_field_first = flags.topFieldFirst;
+  f->pts = index;
+  return f;
+}
+
 Packed Pack(const AVFrame* f) {
   Packed out;
   test::PackPlanes(f, out);
@@ -62,6 +93,9 @@ struct Sequence {
   const char* name;
   int width, height;
   std::vector<Flags> flags;
+  // Extreme pictures (MakeExtremePicture) starting this many bytes past an
+  // aligned address, or -1 for the moving pattern.
+  int extremeShift = -1;
 };
 
 void PrintTo(const Sequence& sequence, std::ostream* os) { *os << sequence.name; }
@@ -79,8 +113,13 @@ TEST_P(DeinterlacerMatchesYadif, PictureForPicture) {
   const Sequence& sequence = GetParam();
   std::mt19937 random(7);
   std::vector<AVFrame*> pictures;
-  for (size_t i = 0; i < sequence.flags.size(); ++i)
-    pictures.push_back(MakePicture(sequence.width, sequence.height, static_cast<int>(i), sequence.flags[i], random));
+  for (size_t i = 0; i < sequence.flags.size(); ++i) {
+    const int index = static_cast<int>(i);
+    pictures.push_back(sequence.extremeShift < 0
+                           ? MakePicture(sequence.width, sequence.height, index, sequence.flags[i], random)
+                           : MakeExtremePicture(sequence.width, sequence.height, index, sequence.extremeShift,
+                                                sequence.flags[i], random));
+  }
   const std::vector<Packed> expected = Reference(pictures);
   // Every vector width this CPU can run gives the same pictures.
   for (SimdLevel level : {SimdLevel::kBaseline, SimdLevel::kAvx2, SimdLevel::kAvx512}) {
@@ -118,7 +157,20 @@ INSTANTIATE_TEST_SUITE_P(
                       Sequence{"vector_and_overlap", 39, 11, Repeat(3, kTff)},
                       Sequence{"odd_chroma", 35, 7, Repeat(3, kBff)}, Sequence{"smallest", 3, 3, Repeat(3, kTff)},
                       Sequence{"single_picture", 64, 32, Repeat(1, kTff)},
-                      Sequence{"film_and_video", 96, 64, Mixed()}),
+                      Sequence{"film_and_video", 96, 64, Mixed()},
+                      // Pixels at 0 and 255 at widths around the byte vectors
+                      // (32 and 64 pixels inside the three at either side),
+                      // around the 512-pixel pieces the lines are split into,
+                      // and at every alignment of the rows that matters.
+                      Sequence{"extreme_37", 37, 10, Repeat(3, kTff), 0},
+                      Sequence{"extreme_38", 38, 10, Repeat(3, kBff), 1},
+                      Sequence{"extreme_69", 69, 10, Repeat(3, kTff), 5},
+                      Sequence{"extreme_70", 70, 12, Repeat(3, kBff), 0},
+                      Sequence{"extreme_71", 71, 12, Repeat(3, kTff), 63},
+                      Sequence{"extreme_133", 133, 12, Repeat(3, kTff), 17},
+                      Sequence{"extreme_586", 586, 8, Repeat(3, kBff), 33},
+                      Sequence{"extreme_1100", 1100, 12, Repeat(3, kTff), 3},
+                      Sequence{"extreme_ntsc", 720, 480, Repeat(3, kTff), 0}),
     [](const ::testing::TestParamInfo<Sequence>& param) { return std::string(param.param.name); });
 
 // A picture the decoder cannot fit (below 3x3) passes unchanged; Reset

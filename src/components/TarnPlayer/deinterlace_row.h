@@ -124,6 +124,137 @@ template <class L>
   if (x < interiorEnd) RebuildAt<L>(dst, prev, cur, next, interiorEnd - kCount, true, fieldCheck);
 }
 
+// The AVX2 and AVX-512 lines. Most of the formula is exact in bytes, twice
+// as many pixels per instruction as in 16 bits:
+//  - a mean rounded down is the byte average (which rounds up) less one
+//    where the sum is odd; the mean of two differences likewise;
+//  - the field check's bounds only matter where they are positive (the
+//    temporal bound they raise is never negative), and the positive part of
+//    a difference is the saturating byte subtraction;
+//  - the final clamp to d +- diff saturates harmlessly: the prediction is a
+//    byte, so bounds beyond 0..255 never bind.
+// Only the direction search needs 16 bits (its scores are sums of three
+// differences). It runs on the two lines around the rebuilt one, widened
+// once into `Scratch`, and each direction's difference is taken once per
+// pixel and summed over its neighbours from there: the taps become plain
+// loads instead of a widening per tap and offset.
+//
+// L brings the vector types (Bytes, Words, Mask with the operations the
+// code below calls, found by argument-dependent lookup) and their loads and
+// stores. Rows whose interior is shorter than one byte vector are left to
+// the caller (RebuildRowInBytes returns false).
+struct Scratch {
+  // Pixels of one piece of a row, plus three on either side.
+  static constexpr int kPiece = 512, kSpan = kPiece + 64 + 6;
+  alignas(64) int16_t above[kSpan];
+  alignas(64) int16_t below[kSpan];
+  // |above[x + j] - below[x - j]| for the directions j = -2..2.
+  alignas(64) int16_t direction[5][kSpan];
+};
+
+// The spatial prediction of the 16-bit group at `i` of the scratch piece:
+// the direction search of RebuildAt.
+template <class L>
+[[gnu::always_inline]] inline typename L::Words SpatialAt(const Scratch& s, int i) {
+  using Words = typename L::Words;
+  using Mask = typename L::Mask;
+  auto score = [&](int j) __attribute__((always_inline)) {
+    const int16_t* d = s.direction[j + 2] + i;
+    return L::LoadWords(d - 1) + L::LoadWords(d) + L::LoadWords(d + 1);
+  };
+  Words best = score(0) - 1;
+  Words pred = HalfSum(L::LoadWords(s.above + i), L::LoadWords(s.below + i));
+  auto tryDirection = [&](int j, Mask allowed) __attribute__((always_inline)) {
+    const Words candidate = score(j);
+    const Mask better = LessWhere(allowed, candidate, best);
+    best = Select(better, candidate, best);
+    pred = HalfSumWhere(better, pred, L::LoadWords(s.above + i + j), L::LoadWords(s.below + i - j));
+    return better;
+  };
+  tryDirection(-2, tryDirection(-1, L::All()));
+  tryDirection(2, tryDirection(1, L::All()));
+  return pred;
+}
+
+// The rebuilt bytes at `x` given their spatial prediction: the temporal
+// bounds of RebuildAt, in bytes.
+template <class L>
+[[gnu::always_inline]] inline typename L::Bytes BoundAt(typename L::Bytes spatial, const FieldLine& p,
+                                                         const FieldLine& c, const FieldLine& n, ptrdiff_t x,
+                                                         bool fieldCheck) {
+  using Bytes = typename L::Bytes;
+  auto at = [x](const FieldLine& line, ptrdiff_t offset)
+                __attribute__((always_inline)) { return L::LoadBytes(line.at + offset + x); };
+  const Bytes above = at(c, c.up), below = at(c, c.down);
+  const Bytes prevHere = at(p, 0), curHere = at(c, 0);
+  const Bytes d = FloorMean(prevHere, curHere);
+  // |prevHere - curHere| >> 1 is how far their floor mean lies above the
+  // smaller one.
+  const Bytes change0 = d - Min(prevHere, curHere);
+  const Bytes change1 = FloorMean(AbsDiff(at(p, p.up), above), AbsDiff(at(p, p.down), below));
+  const Bytes change2 = FloorMean(AbsDiff(at(n, n.up), above), AbsDiff(at(n, n.down), below));
+  Bytes diff = Max(Max(change0, change1), change2);
+  if (fieldCheck) {
+    const Bytes b = FloorMean(at(p, 2 * p.up), at(c, 2 * c.up));
+    const Bytes f = FloorMean(at(p, 2 * p.down), at(c, 2 * c.down));
+    // RebuildAt's `lowest` and `-highest`, each only where positive.
+    const Bytes lowest = Min(SubSat(d, Max(above, below)), Max(SubSat(b, above), SubSat(f, below)));
+    const Bytes negHighest = Min(SubSat(Min(above, below), d), Max(SubSat(above, b), SubSat(below, f)));
+    diff = Max(diff, Max(lowest, negHighest));
+  }
+  return Max(Min(spatial, AddSat(d, diff)), SubSat(d, diff));
+}
+
+template <class L>
+[[gnu::always_inline]] inline bool RebuildRowInBytes(uint8_t* dst, const FieldLine& prev, const FieldLine& cur,
+                                                      const FieldLine& next, int width, bool fieldCheck) {
+  constexpr int kBytes = L::kBytes, kWords = kBytes / 2;
+  const int interiorEnd = width - 3;
+  if (interiorEnd - 3 < kBytes) return false;
+  // The three pixels at either side take the mean of the lines above and
+  // below as their spatial prediction. Whole vectors there are cheaper than
+  // six scalar pixels; the interior below overwrites what they wrote past
+  // the edge.
+  for (const int x : {0, width - kBytes}) {
+    const auto plain = FloorMean(L::LoadBytes(cur.at + cur.up + x), L::LoadBytes(cur.at + cur.down + x));
+    L::StoreBytes(dst + x, BoundAt<L>(plain, prev, cur, next, x, fieldCheck));
+  }
+  // The first pixel at or after x whose byte in the current picture starts
+  // a vector-aligned block: most loads then stay within one cache line.
+  auto alignUp = [&](int x) {
+    return x + static_cast<int>(-reinterpret_cast<uintptr_t>(cur.at + x) & (kBytes - 1));
+  };
+  Scratch s;
+  for (int x = 3; x < interiorEnd;) {
+    // The piece [start, end); a short last piece reaches back into the one
+    // before it (rebuilding a pixel twice gives the same value).
+    const int end = std::min(alignUp(x) + Scratch::kPiece, interiorEnd);
+    const int start = std::min(x, end - kBytes);
+    const int origin = start - 3, span = end - start + 6;
+    // Vectors past the end of a range move back to end with it, here and
+    // below, so that nothing is read beyond the row.
+    for (int i = 0; i < span; i += kWords) {
+      const int q = std::min(i, span - kWords);
+      L::StoreWords(s.above + q, L::Widen(cur.at + cur.up + origin + q));
+      L::StoreWords(s.below + q, L::Widen(cur.at + cur.down + origin + q));
+    }
+    for (int i = 2; i < span - 2; i += kWords) {
+      const int q = std::min(i, span - 2 - kWords);
+      for (int j = -2; j <= 2; ++j) {
+        L::StoreWords(s.direction[j + 2] + q,
+                      AbsDiff(L::LoadWords(s.above + q + j), L::LoadWords(s.below + q - j)));
+      }
+    }
+    for (int g = start; g < end; g = alignUp(g + 1)) {
+      const int gx = std::min(g, end - kBytes), i = gx - origin;
+      const typename L::Bytes spatial = Narrow(SpatialAt<L>(s, i), SpatialAt<L>(s, i + kWords));
+      L::StoreBytes(dst + gx, BoundAt<L>(spatial, prev, cur, next, gx, fieldCheck));
+    }
+    x = end;
+  }
+  return true;
+}
+
 }  // namespace
 }  // namespace tarnplayer
 

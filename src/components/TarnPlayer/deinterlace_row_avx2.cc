@@ -7,25 +7,66 @@
 namespace tarnplayer {
 namespace {
 
-// Sixteen pixels in one register, widened and narrowed in one instruction
-// each (the compiler's generic conversion takes four).
+// Thirty-two pixels, 16 widened pixels, and a comparison's lanes as a
+// vector of all-ones or zero words.
+struct Bytes {
+  __m256i v;
+};
+struct Words {
+  __m256i v;
+};
+struct Mask {
+  __m256i v;
+};
+
+inline Bytes Min(Bytes a, Bytes b) { return {_mm256_min_epu8(a.v, b.v)}; }
+inline Bytes Max(Bytes a, Bytes b) { return {_mm256_max_epu8(a.v, b.v)}; }
+inline Bytes AddSat(Bytes a, Bytes b) { return {_mm256_adds_epu8(a.v, b.v)}; }
+inline Bytes SubSat(Bytes a, Bytes b) { return {_mm256_subs_epu8(a.v, b.v)}; }
+inline Bytes AbsDiff(Bytes a, Bytes b) { return {_mm256_or_si256(SubSat(a, b).v, SubSat(b, a).v)}; }
+// The average rounds up; less (a ^ b) & 1 it rounds down.
+inline Bytes FloorMean(Bytes a, Bytes b) {
+  const __m256i odd = _mm256_and_si256(_mm256_xor_si256(a.v, b.v), _mm256_set1_epi8(1));
+  return {_mm256_sub_epi8(_mm256_avg_epu8(a.v, b.v), odd)};
+}
+inline Bytes operator-(Bytes a, Bytes b) { return {_mm256_sub_epi8(a.v, b.v)}; }
+
+inline Words operator+(Words a, Words b) { return {_mm256_add_epi16(a.v, b.v)}; }
+inline Words operator-(Words a, int b) { return {_mm256_sub_epi16(a.v, _mm256_set1_epi16(static_cast<short>(b)))}; }
+inline Words AbsDiff(Words a, Words b) { return {_mm256_abs_epi16(_mm256_sub_epi16(a.v, b.v))}; }
+inline Words HalfSum(Words a, Words b) { return {_mm256_srli_epi16(_mm256_add_epi16(a.v, b.v), 1)}; }
+inline Words Select(Mask mask, Words a, Words b) { return {_mm256_blendv_epi8(b.v, a.v, mask.v)}; }
+// HalfSum(a, b) in the lanes of `mask`, `old` in the others.
+inline Words HalfSumWhere(Mask mask, Words old, Words a, Words b) { return Select(mask, HalfSum(a, b), old); }
+inline Mask LessWhere(Mask allowed, Words a, Words b) {
+  return {_mm256_and_si256(allowed.v, _mm256_cmpgt_epi16(b.v, a.v))};
+}
+// Two groups of 16 into 32 bytes in order (the pack interleaves them by
+// eight, the permutation sorts them back).
+inline Bytes Narrow(Words low, Words high) {
+  return {_mm256_permute4x64_epi64(_mm256_packus_epi16(low.v, high.v), 0xd8)};
+}
+
 struct Avx2Lanes {
-  using V = Pixels16;
-  static constexpr int kCount = 16;
-  [[gnu::always_inline]] static inline V At(const uint8_t* p) {
-    return reinterpret_cast<V>(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
-  }
-  [[gnu::always_inline]] static inline void Store(uint8_t* p, V v) {
-    const __m256i wide = reinterpret_cast<__m256i>(v);
-    const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(wide), _mm256_extracti128_si256(wide, 1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), bytes);
+  using Bytes = tarnplayer::Bytes;
+  using Words = tarnplayer::Words;
+  using Mask = tarnplayer::Mask;
+  static constexpr int kBytes = 32;
+  static Mask All() { return {_mm256_set1_epi16(-1)}; }
+  static Bytes LoadBytes(const uint8_t* p) { return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))}; }
+  static void StoreBytes(uint8_t* p, Bytes v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v.v); }
+  static Words LoadWords(const int16_t* p) { return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))}; }
+  static void StoreWords(int16_t* p, Words v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v.v); }
+  static Words Widen(const uint8_t* p) {
+    return {_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))};
   }
 };
 
 }  // namespace
 
 void RebuildRowAvx2(uint8_t* dst, FieldLine prev, FieldLine cur, FieldLine next, int width, bool fieldCheck) {
-  RebuildRow<Avx2Lanes>(dst, prev, cur, next, width, fieldCheck);
+  if (!RebuildRowInBytes<Avx2Lanes>(dst, prev, cur, next, width, fieldCheck))
+    RebuildRow<ScalarLanes>(dst, prev, cur, next, width, fieldCheck);
 }
 
 }  // namespace tarnplayer

@@ -5,50 +5,72 @@
 #include "deinterlace_row.h"
 
 namespace tarnplayer {
+
+void RebuildRowAvx2(uint8_t* dst, FieldLine prev, FieldLine cur, FieldLine next, int width, bool fieldCheck);
+
 namespace {
 
-// Thirty-two 16-bit pixels. The compiler's generic vectors of this width
-// turn the direction search into lane-by-lane code, so the lane type is
-// spelled out in intrinsics, with comparisons as AVX-512 masks.
-struct Wide {
+// Sixty-four pixels, 32 widened pixels, and a comparison's lanes as an
+// AVX-512 mask.
+struct Bytes {
+  __m512i v;
+};
+struct Words {
   __m512i v;
 };
 struct Mask {
   __mmask32 m;
 };
 
-inline Wide operator+(Wide a, Wide b) { return {_mm512_add_epi16(a.v, b.v)}; }
-inline Wide operator-(Wide a, Wide b) { return {_mm512_sub_epi16(a.v, b.v)}; }
-inline Wide operator-(Wide a, int b) { return {_mm512_sub_epi16(a.v, _mm512_set1_epi16(static_cast<short>(b)))}; }
-inline Wide operator-(Wide a) { return {_mm512_sub_epi16(_mm512_setzero_si512(), a.v)}; }
-inline Wide operator>>(Wide a, int shift) { return {_mm512_srai_epi16(a.v, static_cast<unsigned>(shift))}; }
-inline Mask operator<(Wide a, Wide b) { return {_mm512_cmplt_epi16_mask(a.v, b.v)}; }
-inline Mask operator==(Wide a, Wide b) { return {_mm512_cmpeq_epi16_mask(a.v, b.v)}; }
-inline Mask operator&(Mask a, Mask b) { return {static_cast<__mmask32>(a.m & b.m)}; }
-inline Wide Select(Mask mask, Wide a, Wide b) { return {_mm512_mask_blend_epi16(mask.m, b.v, a.v)}; }
-inline Wide Min(Wide a, Wide b) { return {_mm512_min_epi16(a.v, b.v)}; }
-inline Wide Max(Wide a, Wide b) { return {_mm512_max_epi16(a.v, b.v)}; }
-inline Wide AbsDiff(Wide a, Wide b) { return {_mm512_abs_epi16(_mm512_sub_epi16(a.v, b.v))}; }
+inline Bytes Min(Bytes a, Bytes b) { return {_mm512_min_epu8(a.v, b.v)}; }
+inline Bytes Max(Bytes a, Bytes b) { return {_mm512_max_epu8(a.v, b.v)}; }
+inline Bytes AddSat(Bytes a, Bytes b) { return {_mm512_adds_epu8(a.v, b.v)}; }
+inline Bytes SubSat(Bytes a, Bytes b) { return {_mm512_subs_epu8(a.v, b.v)}; }
+inline Bytes AbsDiff(Bytes a, Bytes b) { return {_mm512_or_si512(SubSat(a, b).v, SubSat(b, a).v)}; }
+// The average rounds up; less (a ^ b) & 1 it rounds down.
+inline Bytes FloorMean(Bytes a, Bytes b) {
+  const __m512i odd = _mm512_ternarylogic_epi32(a.v, b.v, _mm512_set1_epi8(1), 0x28);
+  return {_mm512_sub_epi8(_mm512_avg_epu8(a.v, b.v), odd)};
+}
+inline Bytes operator-(Bytes a, Bytes b) { return {_mm512_sub_epi8(a.v, b.v)}; }
+
+inline Words operator+(Words a, Words b) { return {_mm512_add_epi16(a.v, b.v)}; }
+inline Words operator-(Words a, int b) { return {_mm512_sub_epi16(a.v, _mm512_set1_epi16(static_cast<short>(b)))}; }
+inline Words AbsDiff(Words a, Words b) { return {_mm512_abs_epi16(_mm512_sub_epi16(a.v, b.v))}; }
+inline Words HalfSum(Words a, Words b) { return {_mm512_srli_epi16(_mm512_add_epi16(a.v, b.v), 1)}; }
+// HalfSum(a, b) in the lanes of `mask`, `old` in the others.
+inline Words HalfSumWhere(Mask mask, Words old, Words a, Words b) {
+  return {_mm512_mask_srli_epi16(old.v, mask.m, _mm512_add_epi16(a.v, b.v), 1)};
+}
+inline Mask LessWhere(Mask allowed, Words a, Words b) { return {_mm512_mask_cmplt_epi16_mask(allowed.m, a.v, b.v)}; }
+inline Words Select(Mask mask, Words a, Words b) { return {_mm512_mask_blend_epi16(mask.m, b.v, a.v)}; }
+// Two groups of 32 into 64 bytes in order (the pack interleaves them by
+// eight, the permutation sorts them back).
+inline Bytes Narrow(Words low, Words high) {
+  const __m512i packed = _mm512_packus_epi16(low.v, high.v);
+  return {_mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), packed)};
+}
 
 struct Avx512Lanes {
-  using V = Wide;
-  static constexpr int kCount = 32;
-  [[gnu::always_inline]] static inline V At(const uint8_t* p) {
+  using Bytes = tarnplayer::Bytes;
+  using Words = tarnplayer::Words;
+  using Mask = tarnplayer::Mask;
+  static constexpr int kBytes = 64;
+  static Mask All() { return {~__mmask32{0}}; }
+  static Bytes LoadBytes(const uint8_t* p) { return {_mm512_loadu_si512(p)}; }
+  static void StoreBytes(uint8_t* p, Bytes v) { _mm512_storeu_si512(p, v.v); }
+  static Words LoadWords(const int16_t* p) { return {_mm512_loadu_si512(p)}; }
+  static void StoreWords(int16_t* p, Words v) { _mm512_storeu_si512(p, v.v); }
+  static Words Widen(const uint8_t* p) {
     return {_mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)))};
-  }
-  [[gnu::always_inline]] static inline void Store(uint8_t* p, V v) {
-    // The values are 0..255, so truncating each lane to a byte is exact.
-    // (The masked form with every lane set: the plain one reads an
-    // uninitialised register in this compiler's header.)
-    const __m256i bytes = _mm512_mask_cvtepi16_epi8(_mm256_setzero_si256(), ~__mmask32{0}, v.v);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), bytes);
   }
 };
 
 }  // namespace
 
 void RebuildRowAvx512(uint8_t* dst, FieldLine prev, FieldLine cur, FieldLine next, int width, bool fieldCheck) {
-  RebuildRow<Avx512Lanes>(dst, prev, cur, next, width, fieldCheck);
+  if (!RebuildRowInBytes<Avx512Lanes>(dst, prev, cur, next, width, fieldCheck))
+    RebuildRowAvx2(dst, prev, cur, next, width, fieldCheck);
 }
 
 }  // namespace tarnplayer
