@@ -134,22 +134,21 @@ template <class L>
 //  - the final clamp to d +- diff saturates harmlessly: the prediction is a
 //    byte, so bounds beyond 0..255 never bind.
 // Only the direction search needs 16 bits (its scores are sums of three
-// differences). It runs on the two lines around the rebuilt one, widened
-// once into `Scratch`, and each direction's difference is taken once per
-// pixel and summed over its neighbours from there: the taps become plain
-// loads instead of a widening per tap and offset.
+// differences). It reads the two lines around the rebuilt one from
+// `Scratch`, where they are widened once per piece of a row: the fourteen
+// taps of each group become plain loads instead of a widening each (one
+// shuffle unit does all the widening, and it was the busiest).
 //
 // L brings the vector types (Bytes, Words, Mask with the operations the
 // code below calls, found by argument-dependent lookup) and their loads and
 // stores. Rows whose interior is shorter than one byte vector are left to
 // the caller (RebuildRowInBytes returns false).
 struct Scratch {
-  // Pixels of one piece of a row, plus three on either side.
-  static constexpr int kPiece = 512, kSpan = kPiece + 64 + 6;
+  // The pixels of one piece of a row and three on either side, from up to
+  // two vectors before the piece (see RebuildRowInBytes).
+  static constexpr int kPiece = 512, kSpan = kPiece + 3 * 64 + 3;
   alignas(64) int16_t above[kSpan];
   alignas(64) int16_t below[kSpan];
-  // |above[x + j] - below[x - j]| for the directions j = -2..2.
-  alignas(64) int16_t direction[5][kSpan];
 };
 
 // The spatial prediction of the 16-bit group at `i` of the scratch piece:
@@ -158,22 +157,28 @@ template <class L>
 [[gnu::always_inline]] inline typename L::Words SpatialAt(const Scratch& s, int i) {
   using Words = typename L::Words;
   using Mask = typename L::Mask;
+  Words up[7], down[7];
+  for (int k = 0; k < 7; ++k) {
+    up[k] = L::LoadWords(s.above + i + k - 3);
+    down[k] = L::LoadWords(s.below + i + k - 3);
+  }
   auto score = [&](int j) __attribute__((always_inline)) {
-    const int16_t* d = s.direction[j + 2] + i;
-    return L::LoadWords(d - 1) + L::LoadWords(d) + L::LoadWords(d + 1);
+    return AbsDiff(up[j + 2], down[2 - j]) + AbsDiff(up[j + 3], down[3 - j]) + AbsDiff(up[j + 4], down[4 - j]);
   };
   Words best = score(0) - 1;
-  Words pred = HalfSum(L::LoadWords(s.above + i), L::LoadWords(s.below + i));
+  // The sum of the two pixels the prediction is the mean of, halved once at
+  // the end.
+  Words sum = up[3] + down[3];
   auto tryDirection = [&](int j, Mask allowed) __attribute__((always_inline)) {
     const Words candidate = score(j);
     const Mask better = LessWhere(allowed, candidate, best);
     best = Select(better, candidate, best);
-    pred = HalfSumWhere(better, pred, L::LoadWords(s.above + i + j), L::LoadWords(s.below + i - j));
+    sum = SumWhere(better, sum, up[j + 3], down[3 - j]);
     return better;
   };
   tryDirection(-2, tryDirection(-1, L::All()));
   tryDirection(2, tryDirection(1, L::All()));
-  return pred;
+  return Half(sum);
 }
 
 // The rebuilt bytes at `x` given their spatial prediction: the temporal
@@ -230,20 +235,15 @@ template <class L>
     // before it (rebuilding a pixel twice gives the same value).
     const int end = std::min(alignUp(x) + Scratch::kPiece, interiorEnd);
     const int start = std::min(x, end - kBytes);
-    const int origin = start - 3, span = end - start + 6;
-    // Vectors past the end of a range move back to end with it, here and
-    // below, so that nothing is read beyond the row.
-    for (int i = 0; i < span; i += kWords) {
-      const int q = std::min(i, span - kWords);
+    // Scratch index 0 is pixel `origin`, chosen so that the aligned groups
+    // below start aligned in the scratch too.
+    const int origin = alignUp(start) - 2 * kBytes, first = start - 3 - origin, last = end + 3 - origin;
+    // A vector past the end moves back to end with it, so that nothing is
+    // read beyond the row.
+    for (int i = first; i < last; i += kWords) {
+      const int q = std::min(i, last - kWords);
       L::StoreWords(s.above + q, L::Widen(cur.at + cur.up + origin + q));
       L::StoreWords(s.below + q, L::Widen(cur.at + cur.down + origin + q));
-    }
-    for (int i = 2; i < span - 2; i += kWords) {
-      const int q = std::min(i, span - 2 - kWords);
-      for (int j = -2; j <= 2; ++j) {
-        L::StoreWords(s.direction[j + 2] + q,
-                      AbsDiff(L::LoadWords(s.above + q + j), L::LoadWords(s.below + q - j)));
-      }
     }
     for (int g = start; g < end; g = alignUp(g + 1)) {
       const int gx = std::min(g, end - kBytes), i = gx - origin;

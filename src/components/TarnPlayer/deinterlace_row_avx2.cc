@@ -34,10 +34,10 @@ inline Bytes operator-(Bytes a, Bytes b) { return {_mm256_sub_epi8(a.v, b.v)}; }
 inline Words operator+(Words a, Words b) { return {_mm256_add_epi16(a.v, b.v)}; }
 inline Words operator-(Words a, int b) { return {_mm256_sub_epi16(a.v, _mm256_set1_epi16(static_cast<short>(b)))}; }
 inline Words AbsDiff(Words a, Words b) { return {_mm256_abs_epi16(_mm256_sub_epi16(a.v, b.v))}; }
-inline Words HalfSum(Words a, Words b) { return {_mm256_srli_epi16(_mm256_add_epi16(a.v, b.v), 1)}; }
+inline Words Half(Words a) { return {_mm256_srli_epi16(a.v, 1)}; }
 inline Words Select(Mask mask, Words a, Words b) { return {_mm256_blendv_epi8(b.v, a.v, mask.v)}; }
-// HalfSum(a, b) in the lanes of `mask`, `old` in the others.
-inline Words HalfSumWhere(Mask mask, Words old, Words a, Words b) { return Select(mask, HalfSum(a, b), old); }
+// a + b in the lanes of `mask`, `old` in the others.
+inline Words SumWhere(Mask mask, Words old, Words a, Words b) { return Select(mask, a + b, old); }
 inline Mask LessWhere(Mask allowed, Words a, Words b) {
   return {_mm256_and_si256(allowed.v, _mm256_cmpgt_epi16(b.v, a.v))};
 }

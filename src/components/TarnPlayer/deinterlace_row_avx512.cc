@@ -37,11 +37,9 @@ inline Bytes operator-(Bytes a, Bytes b) { return {_mm512_sub_epi8(a.v, b.v)}; }
 inline Words operator+(Words a, Words b) { return {_mm512_add_epi16(a.v, b.v)}; }
 inline Words operator-(Words a, int b) { return {_mm512_sub_epi16(a.v, _mm512_set1_epi16(static_cast<short>(b)))}; }
 inline Words AbsDiff(Words a, Words b) { return {_mm512_abs_epi16(_mm512_sub_epi16(a.v, b.v))}; }
-inline Words HalfSum(Words a, Words b) { return {_mm512_srli_epi16(_mm512_add_epi16(a.v, b.v), 1)}; }
-// HalfSum(a, b) in the lanes of `mask`, `old` in the others.
-inline Words HalfSumWhere(Mask mask, Words old, Words a, Words b) {
-  return {_mm512_mask_srli_epi16(old.v, mask.m, _mm512_add_epi16(a.v, b.v), 1)};
-}
+inline Words Half(Words a) { return {_mm512_srli_epi16(a.v, 1)}; }
+// a + b in the lanes of `mask`, `old` in the others.
+inline Words SumWhere(Mask mask, Words old, Words a, Words b) { return {_mm512_mask_add_epi16(old.v, mask.m, a.v, b.v)}; }
 inline Mask LessWhere(Mask allowed, Words a, Words b) { return {_mm512_mask_cmplt_epi16_mask(allowed.m, a.v, b.v)}; }
 inline Words Select(Mask mask, Words a, Words b) { return {_mm512_mask_blend_epi16(mask.m, b.v, a.v)}; }
 // Two groups of 32 into 64 bytes in order (the pack interleaves them by
