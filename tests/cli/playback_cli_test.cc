@@ -72,7 +72,11 @@ TEST_F(PlaybackCli, SeekToATitleThatDoesNotExistFailsAfterTenAttempts) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.Number("reached"), 0);
   EXPECT_EQ(r.Number("attempts"), 10);
-  EXPECT_GE(r.Number("seconds"), 60);  // ten waits of more than six whole seconds
+  // Each wait ends after more than six whole seconds (under seven) or, while
+  // the disc still moves, at a title or domain change: at least one runs out
+  // once the disc has stopped, and none hangs.
+  EXPECT_GT(r.Number("seconds"), 6);
+  EXPECT_LT(r.Number("seconds"), 75);
   // The command line's own words, not the windows' advice about their other screen.
   EXPECT_NE(r.err.find("tarn-orvane-cli: title 9 "), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("DVD Recorder"), std::string::npos) << r.err;
