@@ -146,7 +146,7 @@ template <class L>
 struct Scratch {
   // The pixels of one piece of a row and three on either side, from up to
   // two vectors before the piece (see RebuildRowInBytes).
-  static constexpr int kPiece = 512, kSpan = kPiece + 3 * 64 + 3;
+  static constexpr int kPiece = 512, kSpan = kPiece + 4 * 64;
   alignas(64) int16_t above[kSpan];
   alignas(64) int16_t below[kSpan];
 };
@@ -214,30 +214,22 @@ template <class L>
 [[gnu::always_inline]] inline bool RebuildRowInBytes(uint8_t* dst, const FieldLine& prev, const FieldLine& cur,
                                                       const FieldLine& next, int width, bool fieldCheck) {
   constexpr int kBytes = L::kBytes, kWords = kBytes / 2;
-  const int interiorEnd = width - 3;
-  if (interiorEnd - 3 < kBytes) return false;
-  // The three pixels at either side take the mean of the lines above and
-  // below as their spatial prediction. Whole vectors there are cheaper than
-  // six scalar pixels; the interior below overwrites what they wrote past
-  // the edge.
-  for (const int x : {0, width - kBytes}) {
-    const auto plain = FloorMean(L::LoadBytes(cur.at + cur.up + x), L::LoadBytes(cur.at + cur.down + x));
-    L::StoreBytes(dst + x, BoundAt<L>(plain, prev, cur, next, x, fieldCheck));
-  }
+  if (width - 6 < kBytes) return false;
   // The first pixel at or after x whose byte in the current picture starts
   // a vector-aligned block: most loads then stay within one cache line.
   auto alignUp = [&](int x) {
     return x + static_cast<int>(-reinterpret_cast<uintptr_t>(cur.at + x) & (kBytes - 1));
   };
   Scratch s;
-  for (int x = 3; x < interiorEnd;) {
+  for (int x = 0; x < width;) {
     // The piece [start, end); a short last piece reaches back into the one
     // before it (rebuilding a pixel twice gives the same value).
-    const int end = std::min(alignUp(x) + Scratch::kPiece, interiorEnd);
+    const int end = std::min(alignUp(x) + Scratch::kPiece, width);
     const int start = std::min(x, end - kBytes);
     // Scratch index 0 is pixel `origin`, chosen so that the aligned groups
     // below start aligned in the scratch too.
-    const int origin = alignUp(start) - 2 * kBytes, first = start - 3 - origin, last = end + 3 - origin;
+    const int origin = alignUp(start) - 2 * kBytes;
+    const int first = std::max(start - 3, 0) - origin, last = std::min(end + 3, width) - origin;
     // A vector past the end moves back to end with it, so that nothing is
     // read beyond the row.
     for (int i = first; i < last; i += kWords) {
@@ -245,9 +237,24 @@ template <class L>
       L::StoreWords(s.above + q, L::Widen(cur.at + cur.up + origin + q));
       L::StoreWords(s.below + q, L::Widen(cur.at + cur.down + origin + q));
     }
+    // Beyond the picture's sides the direction search reads zeros; the
+    // pixels it does that for are the three at either side, which take the
+    // plain mean below instead.
+    if (first + origin == 0) {
+      L::StoreWords(s.above + first - kWords, typename L::Words{});
+      L::StoreWords(s.below + first - kWords, typename L::Words{});
+    }
+    if (last + origin == width) {
+      L::StoreWords(s.above + last, typename L::Words{});
+      L::StoreWords(s.below + last, typename L::Words{});
+    }
     for (int g = start; g < end; g = alignUp(g + 1)) {
       const int gx = std::min(g, end - kBytes), i = gx - origin;
-      const typename L::Bytes spatial = Narrow(SpatialAt<L>(s, i), SpatialAt<L>(s, i + kWords));
+      auto spatial = Narrow(SpatialAt<L>(s, i), SpatialAt<L>(s, i + kWords));
+      if (gx < 3 || gx + kBytes > width - 3) {
+        const auto plain = FloorMean(L::LoadBytes(cur.at + cur.up + gx), L::LoadBytes(cur.at + cur.down + gx));
+        spatial = L::Within(3 - gx, width - 3 - gx, spatial, plain);
+      }
       L::StoreBytes(dst + gx, BoundAt<L>(spatial, prev, cur, next, gx, fieldCheck));
     }
     x = end;

@@ -57,6 +57,14 @@ struct Avx2Lanes {
   static void StoreBytes(uint8_t* p, Bytes v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v.v); }
   static Words LoadWords(const int16_t* p) { return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))}; }
   static void StoreWords(int16_t* p, Words v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v.v); }
+  // `inside` in lanes from..to-1, `outside` in the others.
+  static Bytes Within(int from, int to, Bytes inside, Bytes outside) {
+    const __m256i lane = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                          21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    const __m256i lanes = _mm256_andnot_si256(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(std::max(from, 0))), lane),
+                                              _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(std::min(to, 32))), lane));
+    return {_mm256_blendv_epi8(outside.v, inside.v, lanes)};
+  }
   static Words Widen(const uint8_t* p) {
     return {_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))};
   }

@@ -59,6 +59,12 @@ struct Avx512Lanes {
   static void StoreBytes(uint8_t* p, Bytes v) { _mm512_storeu_si512(p, v.v); }
   static Words LoadWords(const int16_t* p) { return {_mm512_loadu_si512(p)}; }
   static void StoreWords(int16_t* p, Words v) { _mm512_storeu_si512(p, v.v); }
+  // `inside` in lanes from..to-1, `outside` in the others.
+  static Bytes Within(int from, int to, Bytes inside, Bytes outside) {
+    const __mmask64 below = to >= 64 ? ~__mmask64{0} : (__mmask64{1} << to) - 1;
+    const __mmask64 lanes = from <= 0 ? below : below & ~((__mmask64{1} << from) - 1);
+    return {_mm512_mask_blend_epi8(lanes, outside.v, inside.v)};
+  }
   static Words Widen(const uint8_t* p) {
     return {_mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)))};
   }
