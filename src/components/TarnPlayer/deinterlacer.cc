@@ -55,6 +55,13 @@ void AppendPlane(std::vector<uint8_t>& data, std::vector<uint8_t>& row, int widt
       RebuildFieldLine(row.data(), line(prev), c, line(next), width, y != 1 && y + 2 != height);
       out = row.data();
     }
+    // The picture is written to memory that is mostly not in the cache:
+    // ask for the next line's cache lines now, so that their stores do not
+    // wait on them one after another.
+    if (data.size() + 2 * static_cast<size_t>(width) <= data.capacity()) {
+      const uint8_t* ahead = data.data() + data.size() + width;
+      for (int x = 0; x < width; x += 64) __builtin_prefetch(ahead + x, 1);
+    }
     data.insert(data.end(), out, out + width);
   }
 }
