@@ -18,23 +18,17 @@
 namespace tarnplayer {
 namespace {
 
-// Pixels are widened to 16 bits: every sum and score below fits (at most
-// three differences of 255).
-using Pixels8 = int16_t __attribute__((vector_size(16)));
-using Pixels16 = int16_t __attribute__((vector_size(32)));
-
-// Loads and stores for one pixel, so that the formula serves the scalar
-// edges as it serves the vector body.
+// Loads and stores for one pixel: RebuildAt below is the formula one pixel
+// at a time, for lines narrower than a vector and as the statement of what
+// the vector code further down computes.
 struct ScalarLanes {
   using V = int;
-  static constexpr int kCount = 1;
   static int At(const uint8_t* p) { return *p; }
   static void Store(uint8_t* p, int v) { *p = static_cast<uint8_t>(v); }
 };
 
-// Lane-wise choice, minimum, maximum and absolute difference. A lane type
-// without the built-in operators (the AVX-512 one) brings overloads of its
-// own, found by argument-dependent lookup.
+// Choice, minimum, maximum and absolute difference. The vector types bring
+// overloads of their own, found by argument-dependent lookup.
 template <class M, class V>
 [[gnu::always_inline]] inline V Select(M mask, V a, V b) {
   return mask ? a : b;
@@ -103,29 +97,15 @@ template <class L, class V = typename L::V>
   L::Store(dst + x, pred);
 }
 
-// One rebuilt line, with the vectors of L in the interior.
-template <class L>
-[[gnu::always_inline]] inline void RebuildRow(uint8_t* dst, FieldLine prev, FieldLine cur, FieldLine next,
-                                             int width, bool fieldCheck) {
-  constexpr int kCount = L::kCount;
-  const int interiorEnd = width - 3;
-  for (int x = 0; x < std::min(3, width); ++x)
-    RebuildAt<ScalarLanes>(dst, prev, cur, next, x, false, fieldCheck);
-  for (int x = std::max(3, interiorEnd); x < width; ++x)
-    RebuildAt<ScalarLanes>(dst, prev, cur, next, x, false, fieldCheck);
-  if (interiorEnd - 3 < kCount) {
-    for (int x = 3; x < interiorEnd; ++x) RebuildAt<ScalarLanes>(dst, prev, cur, next, x, true, fieldCheck);
-    return;
-  }
-  int x = 3;
-  for (; x + kCount <= interiorEnd; x += kCount) RebuildAt<L>(dst, prev, cur, next, x, true, fieldCheck);
-  // The last group overlaps the one before it; each pixel depends only on
-  // the sources, so writing one twice gives the same value.
-  if (x < interiorEnd) RebuildAt<L>(dst, prev, cur, next, interiorEnd - kCount, true, fieldCheck);
+// One rebuilt line, pixel by pixel.
+inline void RebuildRowScalar(uint8_t* dst, const FieldLine& prev, const FieldLine& cur, const FieldLine& next,
+                             int width, bool fieldCheck) {
+  for (int x = 0; x < width; ++x)
+    RebuildAt<ScalarLanes>(dst, prev, cur, next, x, x >= 3 && x < width - 3, fieldCheck);
 }
 
-// The AVX2 and AVX-512 lines. Most of the formula is exact in bytes, twice
-// as many pixels per instruction as in 16 bits:
+// The lines in vectors (SSE2, AVX2, AVX-512). Most of the formula is exact
+// in bytes, twice as many pixels per instruction as in 16 bits:
 //  - a mean rounded down is the byte average (which rounds up) less one
 //    where the sum is odd; the mean of two differences likewise;
 //  - the field check's bounds only matter where they are positive (the

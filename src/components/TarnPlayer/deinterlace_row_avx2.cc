@@ -61,9 +61,11 @@ struct Avx2Lanes {
   static Bytes Within(int from, int to, Bytes inside, Bytes outside) {
     const __m256i lane = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
                                           21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
-    const __m256i lanes = _mm256_andnot_si256(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(std::max(from, 0))), lane),
-                                              _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(std::min(to, 32))), lane));
-    return {_mm256_blendv_epi8(outside.v, inside.v, lanes)};
+    // All-ones in the lanes below n.
+    auto below = [&lane](int n) {
+      return _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(std::clamp(n, 0, 32))), lane);
+    };
+    return {_mm256_blendv_epi8(outside.v, inside.v, _mm256_andnot_si256(below(from), below(to)))};
   }
   static Words Widen(const uint8_t* p) {
     return {_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))};
@@ -74,7 +76,7 @@ struct Avx2Lanes {
 
 void RebuildRowAvx2(uint8_t* dst, FieldLine prev, FieldLine cur, FieldLine next, int width, bool fieldCheck) {
   if (!RebuildRowInBytes<Avx2Lanes>(dst, prev, cur, next, width, fieldCheck))
-    RebuildRow<ScalarLanes>(dst, prev, cur, next, width, fieldCheck);
+    RebuildRowScalar(dst, prev, cur, next, width, fieldCheck);
 }
 
 }  // namespace tarnplayer

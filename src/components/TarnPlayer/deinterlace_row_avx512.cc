@@ -39,7 +39,9 @@ inline Words operator-(Words a, int b) { return {_mm512_sub_epi16(a.v, _mm512_se
 inline Words AbsDiff(Words a, Words b) { return {_mm512_abs_epi16(_mm512_sub_epi16(a.v, b.v))}; }
 inline Words Half(Words a) { return {_mm512_srli_epi16(a.v, 1)}; }
 // a + b in the lanes of `mask`, `old` in the others.
-inline Words SumWhere(Mask mask, Words old, Words a, Words b) { return {_mm512_mask_add_epi16(old.v, mask.m, a.v, b.v)}; }
+inline Words SumWhere(Mask mask, Words old, Words a, Words b) {
+  return {_mm512_mask_add_epi16(old.v, mask.m, a.v, b.v)};
+}
 inline Mask LessWhere(Mask allowed, Words a, Words b) { return {_mm512_mask_cmplt_epi16_mask(allowed.m, a.v, b.v)}; }
 inline Words Select(Mask mask, Words a, Words b) { return {_mm512_mask_blend_epi16(mask.m, b.v, a.v)}; }
 // Two groups of 32 into 64 bytes in order (the pack interleaves them by

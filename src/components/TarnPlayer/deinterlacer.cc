@@ -19,19 +19,66 @@ void RebuildRowAvx512(uint8_t* dst, FieldLine prev, FieldLine cur, FieldLine nex
 
 namespace {
 
-// Eight pixels in one SSE2 register, which every x86-64 CPU has. Widened and
-// narrowed with one instruction each: the compiler's generic conversion of an
-// 8-byte vector adds shuffles to every load.
+// Sixteen pixels, 8 widened pixels, and a comparison's lanes as all-ones or
+// zero words, in SSE2, which every x86-64 CPU has.
+struct Bytes {
+  __m128i v;
+};
+struct Words {
+  __m128i v;
+};
+struct Mask {
+  __m128i v;
+};
+
+inline Bytes Min(Bytes a, Bytes b) { return {_mm_min_epu8(a.v, b.v)}; }
+inline Bytes Max(Bytes a, Bytes b) { return {_mm_max_epu8(a.v, b.v)}; }
+inline Bytes AddSat(Bytes a, Bytes b) { return {_mm_adds_epu8(a.v, b.v)}; }
+inline Bytes SubSat(Bytes a, Bytes b) { return {_mm_subs_epu8(a.v, b.v)}; }
+inline Bytes AbsDiff(Bytes a, Bytes b) { return {_mm_or_si128(SubSat(a, b).v, SubSat(b, a).v)}; }
+// The average rounds up; less (a ^ b) & 1 it rounds down.
+inline Bytes FloorMean(Bytes a, Bytes b) {
+  const __m128i odd = _mm_and_si128(_mm_xor_si128(a.v, b.v), _mm_set1_epi8(1));
+  return {_mm_sub_epi8(_mm_avg_epu8(a.v, b.v), odd)};
+}
+inline Bytes operator-(Bytes a, Bytes b) { return {_mm_sub_epi8(a.v, b.v)}; }
+
+inline Words operator+(Words a, Words b) { return {_mm_add_epi16(a.v, b.v)}; }
+inline Words operator-(Words a, int b) { return {_mm_sub_epi16(a.v, _mm_set1_epi16(static_cast<short>(b)))}; }
+inline Words AbsDiff(Words a, Words b) {
+  return {_mm_max_epi16(_mm_sub_epi16(a.v, b.v), _mm_sub_epi16(b.v, a.v))};
+}
+inline Words Half(Words a) { return {_mm_srli_epi16(a.v, 1)}; }
+inline __m128i Blend(__m128i mask, __m128i a, __m128i b) {
+  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+inline Words Select(Mask mask, Words a, Words b) { return {Blend(mask.v, a.v, b.v)}; }
+// a + b in the lanes of `mask`, `old` in the others.
+inline Words SumWhere(Mask mask, Words old, Words a, Words b) { return Select(mask, a + b, old); }
+inline Mask LessWhere(Mask allowed, Words a, Words b) { return {_mm_and_si128(allowed.v, _mm_cmpgt_epi16(b.v, a.v))}; }
+inline Bytes Narrow(Words low, Words high) { return {_mm_packus_epi16(low.v, high.v)}; }
+
 struct BaselineLanes {
-  using V = Pixels8;
-  static constexpr int kCount = 8;
-  [[gnu::always_inline]] static inline V At(const uint8_t* p) {
-    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-    return reinterpret_cast<V>(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+  using Bytes = tarnplayer::Bytes;
+  using Words = tarnplayer::Words;
+  using Mask = tarnplayer::Mask;
+  static constexpr int kBytes = 16;
+  static Mask All() { return {_mm_set1_epi16(-1)}; }
+  static Bytes LoadBytes(const uint8_t* p) { return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))}; }
+  static void StoreBytes(uint8_t* p, Bytes v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v.v); }
+  static Words LoadWords(const int16_t* p) { return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))}; }
+  static void StoreWords(int16_t* p, Words v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v.v); }
+  // `inside` in lanes from..to-1, `outside` in the others.
+  static Bytes Within(int from, int to, Bytes inside, Bytes outside) {
+    const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    // All-ones in the lanes below n.
+    auto below = [&lane](int n) {
+      return _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(std::clamp(n, 0, 16))), lane);
+    };
+    return {Blend(_mm_andnot_si128(below(from), below(to)), inside.v, outside.v)};
   }
-  [[gnu::always_inline]] static inline void Store(uint8_t* p, V v) {
-    const __m128i words = reinterpret_cast<__m128i>(v);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(words, words));
+  static Words Widen(const uint8_t* p) {
+    return {_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128())};
   }
 };
 
@@ -69,7 +116,8 @@ void AppendPlane(std::vector<uint8_t>& data, std::vector<uint8_t>& row, int widt
 using RowFunction = void (*)(uint8_t*, FieldLine, FieldLine, FieldLine, int, bool);
 
 void RowBaseline(uint8_t* dst, FieldLine prev, FieldLine cur, FieldLine next, int width, bool fieldCheck) {
-  RebuildRow<BaselineLanes>(dst, prev, cur, next, width, fieldCheck);
+  if (!RebuildRowInBytes<BaselineLanes>(dst, prev, cur, next, width, fieldCheck))
+    RebuildRowScalar(dst, prev, cur, next, width, fieldCheck);
 }
 
 SimdLevel Supported() {
