@@ -24,10 +24,11 @@ enum class DeinterlaceResult {
 // (the "yadif" method, one picture per picture, field order from the picture,
 // progressive pictures left as they are). Its pixels are those of
 // libavfilter's yadif=mode=send_frame:parity=auto:deint=interlaced, which the
-// tests check picture by picture. It costs a half to a third as much: it
-// works on 16 or 32 pixels at a time where the CPU allows (AVX2, AVX-512),
-// and it writes straight into the packed picture the engine hands on
-// instead of a frame that is copied out afterwards.
+// tests check picture by picture. It costs a quarter to a third as much
+// with AVX-512, under half with AVX2: it works on 64, 32 or 16 pixels at a
+// time (AVX-512, AVX2, SSE2), most of the formula in bytes, and it writes
+// straight into the packed picture the engine hands on instead of a frame
+// that is copied out afterwards.
 class Deinterlacer {
  public:
   Deinterlacer();
