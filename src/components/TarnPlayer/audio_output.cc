@@ -19,6 +19,16 @@ constexpr size_t kQueueCapBytes = kRate / 2 * kBytesPerFrame;  // 0.5 s
 
 bool StartAudio() { return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; }
 
+// Without a sound device (a server, a container) SDL's dummy driver consumes
+// the samples at the real rate. It is chosen by an SDL hint, not by setting
+// the environment, which other threads (the catalogue loader's disc reader
+// among them) may be reading; the hint outranks a driver the environment
+// names and stays for later opens.
+bool StartDummyAudio() {
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  return StartAudio();
+}
+
 // Starting and stopping SDL's audio is process-wide, and the player and the
 // title ripper may open or close their discs on two threads at once.
 std::mutex& SdlAudioLock() {
@@ -54,22 +64,23 @@ bool AudioOutput::Open() {
   std::lock_guard lock(mutex_);
   wanted_ = true;
   unavailable_ = false;
+  // The sound system starts here, on the opening thread: SDL keeps
+  // per-thread storage for what it starts, and frees it only on threads of
+  // its own, so starting it on an engine thread would leave that behind.
+  std::lock_guard sdl(SdlAudioLock());
+  if (!sdlStarted_) sdlStarted_ = StartAudio() || StartDummyAudio();
   return true;
 }
 
 bool AudioOutput::OpenDeviceLocked() {
   std::lock_guard sdl(SdlAudioLock());
-  if (!sdlStarted_) sdlStarted_ = StartAudio();
-  if (sdlStarted_) device_ = OpenDevice();
+  if (!sdlStarted_) return false;
+  device_ = OpenDevice();
   if (!device_) {
-    // No sound device (a server, a container): SDL's dummy driver consumes
-    // the samples at the real rate so pacing stays the same. It is chosen
-    // by an SDL hint, not by setting the environment, which other threads
-    // (the catalogue loader's disc reader among them) may be reading; the
-    // hint outranks a driver the environment names and stays for later opens.
-    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    sdlStarted_ = StartAudio();
+    // A driver that starts but has no device to open (a server, a
+    // container): SDL's dummy driver instead, as when none starts.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdlStarted_ = StartDummyAudio();
     if (sdlStarted_) device_ = OpenDevice();
   }
   if (!device_) {

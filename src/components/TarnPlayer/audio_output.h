@@ -20,12 +20,12 @@ class AudioOutput {
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
-  // Makes the output ready to play 48 kHz stereo 16-bit. The sound device
+  // Starts the sound system to play 48 kHz stereo 16-bit. The sound device
   // itself opens with the first block that can be heard, so a muted engine
-  // (a conversion) never starts the sound system and never waits for the
-  // device to drain when it closes. Uses SDL's dummy driver when no sound
-  // device opens (through SDL's driver hint, from then on for the whole
-  // process; the environment is left as it is). Always true.
+  // (a conversion) never opens one and never waits for a device to drain
+  // when it closes. Uses SDL's dummy driver when no sound device opens
+  // (through SDL's driver hint, from then on for the whole process; the
+  // environment is left as it is). Always true.
   bool Open();
   void SetVolume(int32_t hundredthsDb);  // -10000 silent .. 0 full, applied as gain to the samples
   // Queues samples for playing. When more than 0.5 s is queued already (the clock runs faster
