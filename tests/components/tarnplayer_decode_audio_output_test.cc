@@ -1,6 +1,6 @@
 // AudioOutput on SDL's dummy driver: opens without a sound device, keeps its
 // queue at half a second however fast blocks come, and clears it; a muted
-// output opens no device.
+// output starts nothing.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -69,11 +69,12 @@ TEST(AudioOutput, FallsBackToTheDummyDriver) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
-// A conversion plays muted from the start: no device is opened, so closing
-// does not wait for one to drain; sound opens it when it becomes audible,
-// and a close ends it again.
+// A conversion plays muted from the start: neither the sound system nor a
+// device starts, so closing waits for no device to drain and no driver to
+// end; sound opens them when it becomes audible, and a close ends them.
 TEST(AudioOutput, OnlyAudibleSoundOpensTheDevice) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const bool sdlIdle = SDL_WasInit(SDL_INIT_AUDIO) == 0;
   AudioOutput output;
   ASSERT_TRUE(output.Open());
   output.SetVolume(-10000);
@@ -81,6 +82,10 @@ TEST(AudioOutput, OnlyAudibleSoundOpensTheDevice) {
   for (int i = 0; i < 3; ++i) output.Play(block.data(), 4800);
   EXPECT_FALSE(output.DeviceOpen());
   EXPECT_EQ(output.QueuedBytes(), 0u);
+  if (sdlIdle) {
+    // Not even the sound system starts: ending a driver can take 100 ms.
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  }
   output.SetVolume(-600);
   output.Play(block.data(), 4800);
   EXPECT_TRUE(output.DeviceOpen());

@@ -64,19 +64,35 @@ bool AudioOutput::Open() {
   std::lock_guard lock(mutex_);
   wanted_ = true;
   unavailable_ = false;
-  // The sound system starts here, on the opening thread: SDL keeps
-  // per-thread storage for what it starts, and frees it only on threads of
-  // its own, so starting it on an engine thread would leave that behind.
-  std::lock_guard sdl(SdlAudioLock());
-  if (!sdlStarted_) sdlStarted_ = StartAudio() || StartDummyAudio();
   return true;
 }
 
+// SDL keeps per-thread storage for what it starts and frees it only on
+// threads of its own, and the device is asked for on the engine's
+// presentation thread, which ends with the engine: the sound system is
+// started and the device opened on a short-lived SDL thread instead.
 bool AudioOutput::OpenDeviceLocked() {
+  struct Opening {
+    AudioOutput* output;
+    bool opened;
+  } opening{this, false};
+  SDL_Thread* thread = SDL_CreateThread(
+      [](void* data) {
+        auto* o = static_cast<Opening*>(data);
+        o->opened = o->output->StartAndOpenLocked();
+        return 0;
+      },
+      "SDLAudioOpen", &opening);
+  if (!thread) return StartAndOpenLocked();
+  SDL_WaitThread(thread, nullptr);
+  return opening.opened;
+}
+
+bool AudioOutput::StartAndOpenLocked() {
   std::lock_guard sdl(SdlAudioLock());
-  if (!sdlStarted_) return false;
-  device_ = OpenDevice();
-  if (!device_) {
+  if (!sdlStarted_) sdlStarted_ = StartAudio() || StartDummyAudio();
+  if (sdlStarted_) device_ = OpenDevice();
+  if (!device_ && sdlStarted_) {
     // A driver that starts but has no device to open (a server, a
     // container): SDL's dummy driver instead, as when none starts.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

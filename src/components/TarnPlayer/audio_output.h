@@ -20,12 +20,12 @@ class AudioOutput {
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
-  // Starts the sound system to play 48 kHz stereo 16-bit. The sound device
-  // itself opens with the first block that can be heard, so a muted engine
-  // (a conversion) never opens one and never waits for a device to drain
-  // when it closes. Uses SDL's dummy driver when no sound device opens
-  // (through SDL's driver hint, from then on for the whole process; the
-  // environment is left as it is). Always true.
+  // Makes the output ready to play 48 kHz stereo 16-bit. The sound system
+  // and its device start with the first block that can be heard, so a muted
+  // engine (a conversion) never starts them and never waits for a device to
+  // drain or a driver to end when it closes. Uses SDL's dummy driver when no
+  // sound device opens (through SDL's driver hint, from then on for the
+  // whole process; the environment is left as it is). Always true.
   bool Open();
   void SetVolume(int32_t hundredthsDb);  // -10000 silent .. 0 full, applied as gain to the samples
   // Queues samples for playing. When more than 0.5 s is queued already (the clock runs faster
@@ -41,8 +41,10 @@ class AudioOutput {
   bool DeviceOpen() const;
 
  private:
-  // Opens the device; false when SDL cannot start at all.
+  // Starts the sound system if needed and opens the device, on a thread of
+  // SDL's own; false when SDL cannot start at all.
   bool OpenDeviceLocked();
+  bool StartAndOpenLocked();
 
   mutable std::mutex mutex_;
   bool wanted_ = false;      // between Open and Close

@@ -45,10 +45,12 @@ inline Words SumWhere(Mask mask, Words old, Words a, Words b) {
 inline Mask LessWhere(Mask allowed, Words a, Words b) { return {_mm512_mask_cmplt_epi16_mask(allowed.m, a.v, b.v)}; }
 inline Words Select(Mask mask, Words a, Words b) { return {_mm512_mask_blend_epi16(mask.m, b.v, a.v)}; }
 // Two groups of 32 into 64 bytes in order (the pack interleaves them by
-// eight, the permutation sorts them back).
+// eight, the permutation sorts them back). The zero-masked form with every
+// lane kept: the plain one reads an uninitialised register in this
+// compiler's header.
 inline Bytes Narrow(Words low, Words high) {
   const __m512i packed = _mm512_packus_epi16(low.v, high.v);
-  return {_mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), packed)};
+  return {_mm512_maskz_permutexvar_epi64(0xFF, _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), packed)};
 }
 
 struct Avx512Lanes {
