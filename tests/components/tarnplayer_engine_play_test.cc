@@ -2,6 +2,8 @@
 // title through the callbacks, the title timeline and the pacing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tarnplayer_engine_harness.h"
 
 namespace tarnplayer::test {
@@ -44,8 +46,17 @@ TEST_F(EngineTest, FeatureTitlePlaysPicturesAndAudioOnOneRisingTimeline) {
     EXPECT_EQ(pictures[i].stop - pictures[i].start, 400000) << i;
   }
   // The audio up to the last picture covers the same stretch of the title:
-  // no block lost, none doubled.
+  // no block lost, none doubled. Unpaced, the sound may still be on its way
+  // (its thread races the pictures'), so the count waits for it to pass
+  // that picture.
   int64_t videoEnd = pictures.back().stop;
+  ASSERT_TRUE(recorder_.WaitFor(
+      [&](const std::vector<Happening>& all) {
+        return std::any_of(all.begin(), all.end(),
+                           [&](const Happening& h) { return h.kind == Happening::Audio && h.start >= videoEnd; });
+      },
+      15000));
+  log = recorder_.Snapshot();
   int64_t audioLength = 0, audioStart = -1;
   for (const Happening& h : log) {
     if (h.kind != Happening::Audio || h.start >= videoEnd) continue;
