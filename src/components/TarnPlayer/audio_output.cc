@@ -90,12 +90,12 @@ bool AudioOutput::OpenDeviceLocked() {
 
 bool AudioOutput::StartAndOpenLocked() {
   std::lock_guard sdl(SdlAudioLock());
-  if (!sdlStarted_) sdlStarted_ = StartAudio() || StartDummyAudio();
+  if (!sdlStarted_) sdlStarted_ = StartAudio();
   if (sdlStarted_) device_ = OpenDevice();
-  if (!device_ && sdlStarted_) {
-    // A driver that starts but has no device to open (a server, a
-    // container): SDL's dummy driver instead, as when none starts.
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (!device_) {
+    // No driver starts, or none has a device to open (a server, a
+    // container): SDL's dummy driver instead.
+    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     sdlStarted_ = StartDummyAudio();
     if (sdlStarted_) device_ = OpenDevice();
   }

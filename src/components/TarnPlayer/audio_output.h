@@ -42,13 +42,13 @@ class AudioOutput {
 
  private:
   // Starts the sound system if needed and opens the device, on a thread of
-  // SDL's own; false when SDL cannot start at all.
+  // SDL's own; false when no device opens, not even the dummy driver's.
   bool OpenDeviceLocked();
   bool StartAndOpenLocked();
 
   mutable std::mutex mutex_;
   bool wanted_ = false;      // between Open and Close
-  bool unavailable_ = false;  // SDL could not start: not tried again until the next Open
+  bool unavailable_ = false;  // no device would open: not tried again until the next Open
   uint32_t device_ = 0;
   bool sdlStarted_ = false;
   int32_t volume_ = 0;
