@@ -1,7 +1,5 @@
 #include "playback/safe_search.h"
 
-#include <algorithm>
-#include <chrono>
 #include <ctime>
 
 #include "app/log.h"
@@ -157,14 +155,10 @@ void SelectJobStreams(CDvdMpcCore& core, const DvdTitleEntry& entry) {
 void TitleRipperSuccess(ISeekHost& host, int32_t target) {
   SetClockMode(CVirtualClock::kModeNormal);
   // The title plays on in real time for just over a second before the job
-  // starts. Counted on a steady clock: whole wall-clock seconds would
-  // stretch the pause to anything up to two seconds. The last step sleeps
-  // only what is left, so the pause does not overshoot by a step.
-  const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(1001);
-  for (auto now = std::chrono::steady_clock::now(); now < settled; now = std::chrono::steady_clock::now()) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(settled - now).count();
-    platform::PumpingSleep(static_cast<int>(std::min<int64_t>(10, left)));
-  }
+  // starts, the window's messages handled meanwhile. Counted on a steady
+  // clock: whole wall-clock seconds would stretch the pause to anything up
+  // to two seconds.
+  platform::PumpingSleep(1001);
   CDvdMpcCore* core = CurrentCore();
   if (core) {
     core->Play();
