@@ -82,6 +82,10 @@ def record(app):
     wait_for('"Are you sure to cancel record?"', lambda: find(app, by_name_role("Are you sure to cancel record?")), 10)
     press(app, "Yes", unanswered_ok=True)
     wait_for('"Mission Stopped!"', lambda: find(app, by_name_role("Mission Stopped!")), 120)
+    # Recording runs faster than real time while the picture is not shown,
+    # so it goes on between the reading above and the "Yes"; the time text
+    # read once it has stopped bounds what it recorded.
+    ended = shown_time(app)[0]
     press(app, "OK", unanswered_ok=True)
     # With the disc closed the stop button is there again.
     wait_for('"Stopped"', lambda: find(app, by_name_role("Stopped", pyatspi.ROLE_LABEL)), 10)
@@ -94,12 +98,14 @@ def record(app):
     kinds = sorted(s["codec_type"] for s in probe["streams"])
     duration = float(probe["format"]["duration"])
     # It holds at least what was shown as played while recording, and no
-    # more than the next 5-second step (the stop comes between two steps).
-    played = last - started_at
-    if kinds != ["audio", "video"] or not played - 1 <= duration <= played + 6:
-        fail("output %s holds %s for %.2f s; %d s were shown played" % (outputs[0], kinds, duration, played))
-    print("output: %s, %s, %.2f s for %d s shown played from %d s" % (outputs[0], kinds, duration, played,
-                                                                        started_at))
+    # more than the 5-second step after the time shown at its end (the stop
+    # comes between two steps).
+    played, played_at_end = last - started_at, ended - started_at
+    if kinds != ["audio", "video"] or not played - 1 <= duration <= played_at_end + 6:
+        fail("output %s holds %s for %.2f s; %d s were shown played, %d s at the end" %
+             (outputs[0], kinds, duration, played, played_at_end))
+    print("output: %s, %s, %.2f s for %d s shown played from %d s, %d s at the end" %
+          (outputs[0], kinds, duration, played, started_at, played_at_end))
     wait_for("the output folder opened", lambda: os.path.isfile(opened) and "TarnOrvane" in open(opened).read(), 10)
 
 
