@@ -40,7 +40,6 @@ struct StreamContext {
   int32_t chapter = 0;
   int32_t fps = 25;       // frames of the time codes
   bool spuHidden = false; // the disc shows only forced subpictures here
-  bool spuStream = false;  // a subpicture stream is selected, so subtitles may come
 };
 
 // Packet bytes end in this many zero bytes that are not part of the payload

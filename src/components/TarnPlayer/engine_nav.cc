@@ -283,7 +283,6 @@ void Engine::HandleBlock(const uint8_t* block, int length, std::vector<VideoItem
   bool spuHidden = false;
   int spuStream = ActiveSpuPhysicalLocked(&spuHidden);
   context_.spuHidden = spuHidden;
-  context_.spuStream = spuStream >= 0;
   for (const PesPayload& payload : payloads) {
     switch (payload.kind) {
       case PesKind::Video:

@@ -21,8 +21,7 @@ int64_t To100ns(int64_t ticks90k) { return ticks90k * k100nsPer90k / 9; }
 // A subtitle may come in the multiplex after the pictures it belongs on
 // (spumux puts it about half a second late), so decoded pictures wait until
 // the stream read has gone this far past them before they are blended and
-// handed over; a still, the end or an idle stream lets them all out. Where
-// no subpicture stream is selected nothing can come, and they go at once.
+// handed over; a still, the end or an idle stream lets them all out.
 constexpr int64_t kSubpictureLookahead90k = 63000;  // 0.7 s
 constexpr size_t kMaxHeldPictures = 24;
 
@@ -178,10 +177,8 @@ void Engine::VideoLoop() {
       bool ready = all || held.size() > kMaxHeldPictures || front.pts90k < 0 || readPts < 0;
       if (!ready) {
         const FedPacket* source = findFed(front.pts90k);
-        // No subpicture stream to wait for, another timeline, or time stamps
-        // that restarted: nothing to wait for.
-        ready = !source || !source->context.spuStream || source->context.epoch != readEpoch ||
-                readPts < front.pts90k ||
+        // Another timeline, or time stamps that restarted: nothing to wait for.
+        ready = !source || source->context.epoch != readEpoch || readPts < front.pts90k ||
                 readPts - front.pts90k >= kSubpictureLookahead90k;
       }
       if (!ready) break;
