@@ -49,6 +49,7 @@ bool Engine::Open(const std::string& path) {
   path_ = trimmed;
   if (const char* delay = std::getenv("TARN_TEST_NAV_QUEUE_DELAY_MS")) testQueueDelayMs_ = std::atoi(delay);
   if (const char* delay = std::getenv("TARN_TEST_VIDEO_MARKER_DELAY_MS")) testMarkerDelayMs_ = std::atoi(delay);
+  if (const char* delay = std::getenv("TARN_TEST_AUDIO_ITEM_DELAY_MS")) testAudioItemDelayMs_ = std::atoi(delay);
   audioOpen_ = audioOutput_.Open();
   threads_.emplace_back(&Engine::NavLoop, this);
   threads_.emplace_back(&Engine::VideoLoop, this);

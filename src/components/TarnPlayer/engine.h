@@ -56,6 +56,7 @@ struct VideoItem {
   bool hasHighlight = false;
   Highlight highlight;
   std::vector<EngineEvent> events;  // Marker: queued when playback reaches this place
+  uint64_t audioFence = 0;          // Marker: reported only once the sound thread passed this fence
 };
 
 struct AudioItem {
@@ -64,6 +65,9 @@ struct AudioItem {
   AudioCoding coding = AudioCoding::AC3;
   std::vector<uint8_t> bytes;
   int64_t pts90k = -1;
+  // Not 0: no sound, a place in the stream; the sound thread notes it as
+  // passed once everything queued before it has been decoded and handed on.
+  uint64_t fence = 0;
 };
 
 // A decoded picture or block waiting for its due time.
@@ -165,12 +169,16 @@ class Engine {
                       std::vector<AudioItem>& audio);
   void HandleBlock(const uint8_t* block, int length, std::vector<VideoItem>& video,
                    std::vector<AudioItem>& audio);
-  void HandleCellChange(const void* cellEvent, std::vector<VideoItem>& video);
+  void HandleCellChange(const void* cellEvent, std::vector<VideoItem>& video, std::vector<AudioItem>& audio);
   void HandleNavPacket(std::vector<VideoItem>& video);
   bool HandleReadError(std::vector<VideoItem>& video, std::vector<AudioItem>& audio);
-  void CheckPlace(std::vector<VideoItem>& video);
+  void CheckPlace(std::vector<VideoItem>& video, std::vector<AudioItem>& audio);
   void EnterStopDomain(std::vector<VideoItem>& video, std::vector<AudioItem>& audio);
   void AddMarker(std::vector<VideoItem>& video, int32_t code, intptr_t param1);
+  // Makes the marker just added wait for the sound queued before it.
+  void FenceLastMarker(std::vector<VideoItem>& video, std::vector<AudioItem>& audio);
+  // The video thread: waits until the sound thread passed `fence`.
+  void WaitForAudioFence(uint64_t fence, uint64_t generation);
   VideoItem NewVideoItem(VideoItem::Kind kind) const;
   void AddHighlight(std::vector<VideoItem>& video);
   // Queues a batch the navigator loop built; false when a jump made it stale
@@ -282,12 +290,19 @@ class Engine {
   // Tests only (TARN_TEST_VIDEO_MARKER_DELAY_MS): the video thread waits this
   // long after taking a marker, so later markers stay queued behind it.
   int testMarkerDelayMs_ = 0;
+  int testAudioItemDelayMs_ = 0;
   // The domain and title the host was told of last (-1: none yet).
   std::mutex reportedMutex_;
   int32_t reportedDomain_ = -1;
   int32_t reportedTitle_ = -1;
   std::condition_variable navWake_;
   uint32_t parentalLevel_ = 8;
+
+  // Fences between the stream's sound and its place markers.
+  std::atomic<uint64_t> nextAudioFence_{0};
+  std::mutex audioFenceMutex_;
+  std::condition_variable audioFencePassed_;
+  uint64_t audioFenceDone_ = 0;
 
   // Shared flags.
   std::atomic<bool> quit_{false};

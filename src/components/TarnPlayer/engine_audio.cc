@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <thread>
 
 #include "engine.h"
 
@@ -121,6 +122,15 @@ void Engine::AudioLoop() {
       lastEpoch = 0;
       lastContext = item.context;
     }
+    if (testAudioItemDelayMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(testAudioItemDelayMs_));
+    if (item.fence != 0) {
+      {
+        std::lock_guard<std::mutex> lock(audioFenceMutex_);
+        audioFenceDone_ = item.fence;
+      }
+      audioFencePassed_.notify_all();
+      continue;
+    }
     if (!decoder || coding != item.coding) {
       decoder = std::make_unique<AudioDecoder>();
       coding = item.coding;
@@ -140,6 +150,17 @@ void Engine::AudioLoop() {
       if (Stale(generation)) break;
       deliver(block);
     }
+  }
+}
+
+// Sound that is still coming holds a place marker back for a while, not
+// for good: a sound thread held up elsewhere must not stop the pictures.
+void Engine::WaitForAudioFence(uint64_t fence, uint64_t generation) {
+  constexpr auto kLongestWait = std::chrono::seconds(3);
+  const auto until = std::chrono::steady_clock::now() + kLongestWait;
+  std::unique_lock<std::mutex> lock(audioFenceMutex_);
+  while (audioFenceDone_ < fence && !Stale(generation) && std::chrono::steady_clock::now() < until) {
+    audioFencePassed_.wait_for(lock, std::chrono::milliseconds(20));
   }
 }
 

@@ -151,6 +151,18 @@ void Engine::AddMarker(std::vector<VideoItem>& video, int32_t code, intptr_t par
   video.push_back(std::move(item));
 }
 
+// Leaving a title or domain ends a recording of it, so its report waits
+// until the sound read before it is out as well: the sound thread can lag
+// the pictures, and what it had not handed on by then would be lost.
+void Engine::FenceLastMarker(std::vector<VideoItem>& video, std::vector<AudioItem>& audio) {
+  AudioItem fence;
+  fence.generation = generation_.load();
+  fence.context = context_;
+  fence.fence = ++nextAudioFence_;
+  video.back().audioFence = fence.fence;
+  audio.push_back(std::move(fence));
+}
+
 void Engine::AddHighlight(std::vector<VideoItem>& video) {
   VideoItem item = NewVideoItem(VideoItem::HighlightArea);
   int32_t button = 0;
@@ -172,19 +184,21 @@ void Engine::AddHighlight(std::vector<VideoItem>& video) {
 
 // Compares the navigator's place with what was reported and queues the
 // changes; a new domain or title starts a new timeline.
-void Engine::CheckPlace(std::vector<VideoItem>& video) {
+void Engine::CheckPlace(std::vector<VideoItem>& video, std::vector<AudioItem>& audio) {
   int32_t domain = DomainLocked();
   int32_t title = 0, part = 0;
   if (domain == DVD_DOMAIN_Title) dvdnav_current_title_info(nav_, &title, &part);
   bool newTimeline = false;
   if (domain != lastDomain_) {
     AddMarker(video, EC_DVD_DOMAIN_CHANGE, domain);
+    FenceLastMarker(video, audio);
     lastDomain_ = domain;
     lastChapter_ = 0;
     newTimeline = true;
   }
   if (domain == DVD_DOMAIN_Title && title != lastTitle_) {
     AddMarker(video, EC_DVD_TITLE_CHANGE, title);
+    FenceLastMarker(video, audio);
     lastTitle_ = title;
     lastChapter_ = 0;
     newTimeline = true;
@@ -210,10 +224,10 @@ void Engine::CheckPlace(std::vector<VideoItem>& video) {
     events_.Push(EC_DVD_ANGLES_AVAILABLE, angles > 1 ? 1 : 0);
   }
   bool hidden = false;
-  int audio = LogicalAudioLocked(ActiveAudioPhysicalLocked());
-  if (audio != lastAudio_) {
-    lastAudio_ = audio;
-    events_.Push(EC_DVD_AUDIO_STREAM_CHANGE, audio);
+  int audioStream = LogicalAudioLocked(ActiveAudioPhysicalLocked());
+  if (audioStream != lastAudio_) {
+    lastAudio_ = audioStream;
+    events_.Push(EC_DVD_AUDIO_STREAM_CHANGE, audioStream);
   }
   int spuPhysical = ActiveSpuPhysicalLocked(&hidden);
   int spu = spuPhysical >= 0 ? LogicalSpuLocked(spuPhysical) : 0;
@@ -228,10 +242,11 @@ void Engine::CheckPlace(std::vector<VideoItem>& video) {
   }
 }
 
-void Engine::HandleCellChange(const void* cellEvent, std::vector<VideoItem>& video) {
+void Engine::HandleCellChange(const void* cellEvent, std::vector<VideoItem>& video,
+                              std::vector<AudioItem>& audio) {
   const auto* cell = static_cast<const dvdnav_cell_change_event_t*>(cellEvent);
   cellStart90k_ = cell->cell_start;
-  CheckPlace(video);
+  CheckPlace(video, audio);
 }
 
 // A navigation pack starts a VOBU: where its start time does not follow on
@@ -325,6 +340,7 @@ void Engine::EnterStopDomain(std::vector<VideoItem>& video, std::vector<AudioIte
   if (lastDomain_ != DVD_DOMAIN_Stop) {
     lastDomain_ = DVD_DOMAIN_Stop;
     AddMarker(video, EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_Stop);
+    FenceLastMarker(video, audio);
   }
   // The marker after the drain fires once the last picture is handed over.
   video.push_back(NewVideoItem(VideoItem::Drain));
@@ -402,15 +418,15 @@ void Engine::HandleNavEvent(int event, const uint8_t* block, int length,
       break;
     }
     case DVDNAV_CELL_CHANGE:
-      HandleCellChange(block, video);
+      HandleCellChange(block, video, audio);
       break;
     case DVDNAV_VTS_CHANGE:
       vtsN_ = reinterpret_cast<const dvdnav_vts_change_event_t*>(block)->new_vtsN;
-      CheckPlace(video);
+      CheckPlace(video, audio);
       break;
     case DVDNAV_AUDIO_STREAM_CHANGE:
     case DVDNAV_SPU_STREAM_CHANGE:
-      CheckPlace(video);
+      CheckPlace(video, audio);
       break;
     case DVDNAV_SPU_CLUT_CHANGE: {
       VideoItem item = NewVideoItem(VideoItem::Palette);

@@ -41,7 +41,12 @@ void Engine::VideoLoop() {
   uint64_t generation = 0;
   std::deque<FedPacket> fed;  // time stamps of the packets fed, to place what comes out
   uint32_t segment = 0;       // counts markers; pictures of later packets belong after them
-  std::deque<std::pair<uint32_t, std::vector<EngineEvent>>> markers;
+  struct PendingMarker {
+    uint32_t segment;
+    std::vector<EngineEvent> events;
+    uint64_t audioFence;
+  };
+  std::deque<PendingMarker> markers;
   StreamContext lastContext;
   uint32_t lastSegment = 0;
   int64_t lastRawPts = -1, lastStart90k = -1, lastDuration90k = 3600;
@@ -55,8 +60,9 @@ void Engine::VideoLoop() {
 
   // After a flush a still that was never shown is not announced.
   auto fireMarkers = [&](uint32_t upTo, bool flushed = false) {
-    while (!markers.empty() && markers.front().first <= upTo) {
-      for (const EngineEvent& event : markers.front().second) {
+    while (!markers.empty() && markers.front().segment <= upTo) {
+      if (!flushed && markers.front().audioFence != 0) WaitForAudioFence(markers.front().audioFence, generation);
+      for (const EngineEvent& event : markers.front().events) {
         if (flushed && event.code == EC_DVD_STILL_ON) continue;
         ReportMarkerEvent(event);
       }
@@ -260,7 +266,7 @@ void Engine::VideoLoop() {
         break;
       case VideoItem::Marker:
         ++segment;
-        markers.emplace_back(segment, std::move(item.events));
+        markers.push_back({segment, std::move(item.events), item.audioFence});
         if (testMarkerDelayMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(testMarkerDelayMs_));
         break;
     }
