@@ -290,6 +290,8 @@ class Engine {
   // Tests only (TARN_TEST_VIDEO_MARKER_DELAY_MS): the video thread waits this
   // long after taking a marker, so later markers stay queued behind it.
   int testMarkerDelayMs_ = 0;
+  // Tests only (TARN_TEST_AUDIO_ITEM_DELAY_MS): the sound thread waits this
+  // long over every item it takes, so it lags the pictures.
   int testAudioItemDelayMs_ = 0;
   // The domain and title the host was told of last (-1: none yet).
   std::mutex reportedMutex_;

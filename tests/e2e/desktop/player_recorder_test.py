@@ -82,9 +82,9 @@ def record(app):
     wait_for('"Are you sure to cancel record?"', lambda: find(app, by_name_role("Are you sure to cancel record?")), 10)
     press(app, "Yes", unanswered_ok=True)
     wait_for('"Mission Stopped!"', lambda: find(app, by_name_role("Mission Stopped!")), 120)
-    # Recording runs faster than real time while the picture is not shown,
-    # so it goes on between the reading above and the "Yes"; the time text
-    # read once it has stopped bounds what it recorded.
+    # Recording decodes the disc as fast as the conversion takes it, several
+    # times real time, so it goes on between the reading above and the
+    # "Yes"; the time text read once it has stopped bounds what it recorded.
     ended = shown_time(app)[0]
     press(app, "OK", unanswered_ok=True)
     # With the disc closed the stop button is there again.
